@@ -1,0 +1,1 @@
+namespace psdrv_host_placeholder {}

@@ -1,0 +1,51 @@
+// The fixed sizes of the driver: every buffer of DriverState is one of these,
+// and every copy into a buffer is checked against its constant.
+#pragma once
+
+#include <cstddef>
+
+namespace psdrv {
+
+// Call arrays.
+inline constexpr std::size_t kControlWords = 12;
+inline constexpr std::size_t kMaxIntIn = 128;
+inline constexpr std::size_t kMaxPtsIn = 2048;
+inline constexpr std::size_t kIntOutWords = 45;
+inline constexpr std::size_t kPtsOutPoints = 6;
+
+// Opcode ranges of the two handler tables.
+inline constexpr int kLowOpcodeFirst = 1;
+inline constexpr int kLowOpcodeLast = 39;
+inline constexpr int kHighOpcodeFirst = 100;
+inline constexpr int kHighOpcodeLast = 139;
+
+// Output channel.
+inline constexpr std::size_t kOutBufferSize = 1024;
+inline constexpr unsigned kOutBufferParagraphs = 64;
+inline constexpr std::size_t kOutputNameSize = 68;
+inline constexpr std::size_t kOutputNameChars = 66;
+inline constexpr unsigned kPortTypes = 4;
+
+// File services.
+inline constexpr std::size_t kFileBufferSize = 1024;
+inline constexpr std::size_t kSearchRecordSize = 43;
+inline constexpr std::size_t kSearchNameOffset = 30;
+inline constexpr std::size_t kSearchNameMax = 12;
+
+// Error strings and alerts.
+inline constexpr std::size_t kErrorTextSize = 256;
+inline constexpr std::size_t kAlertPathSize = 80;
+
+// Font table.
+inline constexpr std::size_t kMaxFonts = 256;
+inline constexpr std::size_t kFontNamePoolSize = 8192;
+inline constexpr std::size_t kFontDirSize = 66;      // 64 characters, '\' and NUL
+inline constexpr std::size_t kFontDirChars = 64;
+inline constexpr std::size_t kFontPathSize = 66;
+inline constexpr std::size_t kBuiltinFonts = 13;
+inline constexpr std::size_t kFontInfoReadSize = 1024;
+
+// Configuration file.
+inline constexpr std::size_t kConfigLineSize = 80;
+
+}  // namespace psdrv

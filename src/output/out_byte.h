@@ -1,0 +1,27 @@
+// The output channel: the one hook through which every byte leaves the
+// driver, and the opening and closing of the device of the current port type.
+//
+// Port types 0 (DOS file or device) and 3 (resident interpreter) buffer 1024
+// bytes; 1 (serial) and 2 (parallel) send byte by byte and wait for the
+// device. The first failure that the user does not retry raises
+// output_suppressed, and from then on every byte is dropped for as long as
+// the driver stays loaded.
+#pragma once
+
+#include <cstdint>
+
+namespace psdrv {
+
+// Delivers one byte to the device of port_type, unchanged; drops it while
+// output is suppressed or when no device is selected.
+void out_byte(std::uint8_t byte);
+
+// Opens the device of port_type. Success is output_suppressed still 0.
+void channel_open();
+// Writes what is still buffered and closes the device.
+void channel_close();
+
+// Raises output_suppressed. It saturates rather than wrapping back to 0.
+void raise_output_suppressed();
+
+}  // namespace psdrv

@@ -1,0 +1,43 @@
+#include "support/driver_fixture.h"
+
+#include <cstring>
+
+#include "core/driver_entry.h"
+
+namespace psdrv::test {
+
+DriverTest::DriverTest() {
+  fresh_load();
+  install_platform({&files, &memory, &clock, &serial, &parallel, &alerts});
+}
+
+DriverTest::~DriverTest() {
+  install_platform({});
+  fresh_load();
+}
+
+HostCall& DriverTest::call(HostCall& c, std::uint16_t ax) {
+  if (c.control[1] == 0) c.control[1] = static_cast<std::int16_t>(c.pts_in.size() / 2);
+  if (c.control[3] == 0) c.control[3] = static_cast<std::int16_t>(c.int_in.size());
+  ParamBlock block{c.control, c.int_in.data(), c.pts_in.data(), c.int_out.data(), c.pts_out.data()};
+  c.result = driver_entry(block, ax, directory_block.empty() ? nullptr : directory_block.data());
+  return c;
+}
+
+HostCall DriverTest::call(std::int16_t opcode, std::initializer_list<std::int16_t> int_in,
+                          std::int16_t sub_function) {
+  HostCall c;
+  c.control[0] = opcode;
+  c.control[5] = sub_function;
+  c.int_in = int_in;
+  call(c);
+  return c;
+}
+
+void DriverTest::set_driver_directory(std::uint8_t drive, const char* directory) {
+  directory_block.assign(1, drive);
+  directory_block.insert(directory_block.end(), directory, directory + std::strlen(directory) + 1);
+  state.driver_dir = directory_block.data();
+}
+
+}  // namespace psdrv::test
