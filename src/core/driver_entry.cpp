@@ -1,11 +1,12 @@
-// The entry: copy in, dispatch, copy back. On the original machine this also
-// switched stacks with interrupts off; here a call simply runs on the
-// caller's thread, which must not call again until it returns.
+// The entry: copy in, dispatch, copy back. Under DOS the entry also switched
+// to the driver's own stack with interrupts off; here a call simply runs on
+// the caller's thread, which must not call again until it returns.
 #include "core/driver_entry.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "core/call_copy.h"
 #include "core/dispatch.h"
 #include "core/driver_state.h"
 
@@ -23,7 +24,9 @@ std::size_t capped_count(std::int16_t& count_word, std::size_t limit) {
   return n;
 }
 
-void copy_in(const ParamBlock& block) {
+}  // namespace
+
+void copy_call_in(const ParamBlock& block) {
   state.params = block;
   std::memcpy(state.control, block.control, sizeof state.control);
   state.control[kCtlIntOutCount] = 0;
@@ -42,7 +45,7 @@ void copy_in(const ParamBlock& block) {
   }
 }
 
-void copy_back(const ParamBlock& block) {
+void copy_call_out(const ParamBlock& block) {
   if (state.control[kCtlOpcode] == 1) block.control[kCtlHandle] = state.control[kCtlHandle];
   block.control[kCtlIntOutCount] = state.control[kCtlIntOutCount];
   block.control[kCtlPtsOutCount] = state.control[kCtlPtsOutCount];
@@ -64,16 +67,14 @@ void copy_back(const ParamBlock& block) {
   }
 }
 
-}  // namespace
-
 std::int16_t driver_entry(const ParamBlock& block, std::uint16_t ax,
                           const DriverDirectoryBlock* directory) noexcept {
   if (ax == 0) state.driver_dir = directory;
   if (block.control == nullptr) return 0;
-  copy_in(block);
+  copy_call_in(block);
   state.call_result = 0;
   dispatch_call();
-  copy_back(block);
+  copy_call_out(block);
   return state.call_result;
 }
 

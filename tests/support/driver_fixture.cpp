@@ -1,8 +1,10 @@
 #include "support/driver_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/driver_entry.h"
+#include "output/out_byte.h"
 
 namespace psdrv::test {
 
@@ -32,6 +34,20 @@ HostCall DriverTest::call(std::int16_t opcode, std::initializer_list<std::int16_
   c.int_in = int_in;
   call(c);
   return c;
+}
+
+void DriverTest::open_file_output(const char* name) {
+  state.port_type = kPortFile;
+  std::snprintf(state.output_name, sizeof state.output_name, "%s", name);
+  channel_open();
+}
+
+std::string DriverTest::output() const {
+  std::string text = files.contents(state.output_name);
+  if (state.out_buffer != nullptr) {
+    text.append(reinterpret_cast<const char*>(state.out_buffer), state.out_count);
+  }
+  return text;
 }
 
 void DriverTest::set_driver_directory(std::uint8_t drive, const char* directory) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "core/driver_state.h"
@@ -35,6 +36,13 @@ class DriverTest : public ::testing::Test {
   HostCall& call(HostCall& c, std::uint16_t ax = 1);
   HostCall call(std::int16_t opcode, std::initializer_list<std::int16_t> int_in = {},
                 std::int16_t sub_function = 0);
+
+  // Opens the output channel on a simulated DOS file, so that what the
+  // driver writes can be read back with output().
+  void open_file_output(const char* name = "C:\\OUT.PS");
+  // Everything written so far: what reached the file and what still waits
+  // in the output buffer.
+  std::string output() const;
 
   // Hands over a driver directory: drive number and directory ("" or "\\DIR").
   void set_driver_directory(std::uint8_t drive, const char* directory);

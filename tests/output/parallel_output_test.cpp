@@ -1,0 +1,164 @@
+#include "output/alerts.h"
+#include "output/out_byte.h"
+#include "support/driver_fixture.h"
+
+namespace psdrv::test {
+namespace {
+
+// Printer statuses as the BIOS reports them.
+constexpr std::uint8_t kReady = 0x90;            // not busy, selected
+constexpr std::uint8_t kOffline = 0xC1;          // time-out, acknowledging, not selected
+constexpr std::uint8_t kNoPaper = 0x31 | 0x40;   // time-out, selected, out of paper, acknowledging
+constexpr std::uint8_t kIoError = 0x18 | 0x01;   // selected, I/O error, time-out
+constexpr std::uint8_t kNoAck = 0x11;            // time-out, selected, no acknowledge
+constexpr std::uint8_t kBusyOnly = 0x51;         // time-out while selected, acknowledging, with paper
+
+class ParallelOutput : public DriverTest {
+ protected:
+  ParallelOutput() {
+    set_driver_directory(2, "");
+    files.add_file("C:\\PRTRERR.STR", "~1zero~1one~1two~3~4~5~6~7~8~9~10~");
+    state.port_type = kPortParallel;
+    state.port_number = 1;
+    parallel.clock = &clock;
+  }
+};
+
+TEST_F(ParallelOutput, ReadyPrinterTakesEveryByte) {
+  channel_open();
+  for (char c : std::string("%!PS")) out_byte(static_cast<std::uint8_t>(c));
+  EXPECT_EQ(std::string(parallel.printed.begin(), parallel.printed.end()), "%!PS");
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
+TEST_F(ParallelOutput, EachFailingStatusWaits30SecondsThenShowsItsAlert) {
+  struct Case {
+    std::uint8_t status;
+    const char* alert;
+  };
+  for (const Case k : {Case{kIoError, "zero"}, Case{kNoAck, "zero"}, Case{kOffline, "one"},
+                       Case{kNoPaper, "two"}}) {
+    SCOPED_TRACE(int{k.status});
+    fresh_load();
+    set_driver_directory(2, "");
+    state.port_type = kPortParallel;
+    alerts.shown.clear();
+    parallel.steady = k.status;
+    parallel.clock_step = 1;
+    clock.now = 10;
+    int elapsed_at_alert = -1;
+    const int first_failure_second = 11;  // the first request moves the clock to 11
+    alerts.on_show = [&](const SimAlerts::Shown&) {
+      elapsed_at_alert = (clock.now - first_failure_second + 60) % 60;
+    };
+    out_byte('x');
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].text, k.alert);
+    EXPECT_EQ(elapsed_at_alert, 30);
+    EXPECT_NE(state.output_suppressed, 0) << "answer 1 gives up";
+  }
+}
+
+TEST_F(ParallelOutput, WaitIsMeasuredModulo60) {
+  parallel.steady = kOffline;
+  int status_calls_at_alert = 0;
+  alerts.on_show = [&](const SimAlerts::Shown&) { status_calls_at_alert = parallel.print_calls; };
+  // The clock starts at 58 with the first failure; each request moves it on.
+  parallel.clock_step = 1;
+  clock.now = 57;
+  out_byte('x');
+  // First failure at 58 starts the clock; the alert comes at 58 + 30 = 28.
+  EXPECT_EQ(state.wait_start_second, 58);
+  EXPECT_EQ(status_calls_at_alert, 31);
+}
+
+TEST_F(ParallelOutput, RetryStartsAFreshAllowanceAtTheNextFailure) {
+  parallel.steady = kNoPaper;
+  parallel.clock_step = 1;
+  alerts.answers = {2, 2, 1};
+  std::vector<int> calls_at_alert;
+  alerts.on_show = [&](const SimAlerts::Shown&) { calls_at_alert.push_back(parallel.print_calls); };
+  out_byte('x');
+  ASSERT_EQ(calls_at_alert.size(), 3u);
+  // Each allowance: one call starts the clock, 30 more calls pass 30 seconds.
+  EXPECT_EQ(calls_at_alert[0], 31);
+  EXPECT_EQ(calls_at_alert[1] - calls_at_alert[0], 31);
+  EXPECT_EQ(calls_at_alert[2] - calls_at_alert[1], 31);
+  EXPECT_NE(state.output_suppressed, 0);
+  EXPECT_TRUE(parallel.printed.empty()) << "the byte is lost";
+  out_byte('y');
+  EXPECT_EQ(alerts.shown.size(), 3u) << "the rest is dropped without alerts";
+}
+
+TEST_F(ParallelOutput, RetriedByteGoesOutWhenThePrinterRecovers) {
+  parallel.clock_step = 1;
+  parallel.script.assign(40, kOffline);
+  alerts.answers = {2};
+  out_byte('x');
+  EXPECT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(parallel.printed, (std::vector<std::uint8_t>{'x'}));
+  EXPECT_EQ(state.output_suppressed, 0);
+}
+
+TEST_F(ParallelOutput, EveryByteGetsItsOwnAllowance) {
+  parallel.clock_step = 1;
+  // 20 seconds of trouble for each of two bytes: neither reaches 30 seconds.
+  for (int i = 0; i < 2; ++i) {
+    parallel.script.insert(parallel.script.end(), 21, kOffline);
+    parallel.script.push_back(kReady);
+  }
+  out_byte('a');
+  out_byte('b');
+  EXPECT_TRUE(alerts.shown.empty());
+  EXPECT_EQ(parallel.printed, (std::vector<std::uint8_t>{'a', 'b'}));
+}
+
+TEST_F(ParallelOutput, TimeOutOfAReadyPrinterIsRetriedWithoutAlert) {
+  parallel.clock_step = 5;  // minutes pass, but this status never alerts
+  parallel.script.assign(500, kBusyOnly);
+  out_byte('x');
+  EXPECT_TRUE(alerts.shown.empty());
+  EXPECT_EQ(parallel.printed, (std::vector<std::uint8_t>{'x'}));
+}
+
+TEST_F(ParallelOutput, OpenWaitsForThePrinter) {
+  parallel.clock_step = 1;
+  parallel.script.assign(10, kNoPaper);
+  channel_open();
+  EXPECT_EQ(state.output_suppressed, 0);
+  EXPECT_EQ(parallel.status_calls, 11);
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
+TEST_F(ParallelOutput, OpenGivesUpWhenTheUserDoes) {
+  parallel.clock_step = 1;
+  parallel.steady = kOffline;
+  channel_open();
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].text, "one");
+  EXPECT_NE(state.output_suppressed, 0);
+  EXPECT_EQ(parallel.print_calls, 0);
+}
+
+TEST_F(ParallelOutput, RequestsGoToThePortNumber) {
+  struct PortRecorder final : ParallelBios {
+    std::vector<std::uint8_t> ports;
+    std::uint8_t print(std::uint8_t port, std::uint8_t) override {
+      ports.push_back(port);
+      return kReady;
+    }
+    std::uint8_t status(std::uint8_t port) override {
+      ports.push_back(port);
+      return kReady;
+    }
+  } recorder;
+  install_platform({&files, &memory, &clock, &serial, &recorder, &alerts});
+  state.port_number = 2;
+  channel_open();
+  out_byte('x');
+  EXPECT_EQ(recorder.ports, (std::vector<std::uint8_t>{2, 2}));
+  install_platform({&files, &memory, &clock, &serial, &parallel, &alerts});
+}
+
+}  // namespace
+}  // namespace psdrv::test
