@@ -1,0 +1,83 @@
+// Throughput of the call path: the entry's copies, and the writer through
+// the output hook into the file buffer.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "core/driver_entry.h"
+#include "core/driver_state.h"
+#include "output/out_byte.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_devices.h"
+#include "platform/sim/sim_files.h"
+#include "writer/token_writer.h"
+
+namespace {
+
+// A file that takes every write and keeps nothing.
+class SinkFiles final : public psdrv::DosFiles {
+ public:
+  std::uint16_t open(const char*, psdrv::DosOpenMode) override { return 0; }
+  std::uint16_t create(const char*) override { return 5; }
+  std::int32_t read(std::uint16_t, std::uint8_t*, std::uint16_t) override { return 0; }
+  std::int32_t write(std::uint16_t, const std::uint8_t*, std::uint16_t n) override { return n; }
+  std::int64_t seek(std::uint16_t, std::int32_t, psdrv::DosSeekMethod) override { return 0; }
+  void close(std::uint16_t) override {}
+  bool find_first(const char*, std::uint8_t, std::uint8_t*) override { return false; }
+  bool find_next(std::uint8_t*) override { return false; }
+};
+
+struct OpenFileChannel {
+  SinkFiles files;
+  psdrv::SimMemory memory;
+  OpenFileChannel() {
+    psdrv::fresh_load();
+    psdrv::install_platform({&files, &memory, nullptr, nullptr, nullptr, nullptr});
+    psdrv::state.port_type = psdrv::kPortFile;
+    psdrv::state.output_name[0] = 'X';
+    psdrv::channel_open();
+  }
+  ~OpenFileChannel() {
+    psdrv::channel_close();
+    psdrv::install_platform({});
+  }
+};
+
+void BM_PutInt(benchmark::State& bench) {
+  OpenFileChannel channel;
+  std::int16_t value = -32768;
+  for (auto _ : bench) {
+    psdrv::ps_put_int(value);
+    value = static_cast<std::int16_t>(value + 7);
+  }
+  bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_PutInt);
+
+void BM_PutPoint(benchmark::State& bench) {
+  OpenFileChannel channel;
+  for (auto _ : bench) psdrv::ps_put_point(1234, 2345);
+  bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_PutPoint);
+
+void BM_PutHexByte(benchmark::State& bench) {
+  OpenFileChannel channel;
+  std::uint8_t b = 0;
+  for (auto _ : bench) psdrv::ps_put_hex_byte(b++);
+  bench.SetBytesProcessed(bench.iterations());
+}
+BENCHMARK(BM_PutHexByte);
+
+void BM_EntryWithFullPointArray(benchmark::State& bench) {
+  OpenFileChannel channel;
+  std::int16_t control[12] = {10, 2048, 0, 128};
+  std::vector<std::int16_t> int_in(128, 1), pts_in(4096, 2), int_out(45), pts_out(12);
+  const psdrv::ParamBlock block{control, int_in.data(), pts_in.data(), int_out.data(), pts_out.data()};
+  const std::uint8_t directory[] = {2, 0};
+  for (auto _ : bench) benchmark::DoNotOptimize(psdrv::driver_entry(block, 0, directory));
+  bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_EntryWithFullPointArray);
+
+}  // namespace

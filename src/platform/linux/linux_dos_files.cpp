@@ -1,0 +1,565 @@
+// DOS file services on a POSIX file system.
+//
+// Handles are indexes into a fixed table, offset by 5 so that they never
+// collide with DOS's standard handles and never read 0. Each entry keeps a
+// descriptor for reading and one for writing; they are the same except for
+// CON, which reads standard input and writes standard output.
+//
+// A directory search reads the whole directory at find_first, keeps the
+// matching files sorted by name (strcmp order, so results do not depend on
+// the file system's order) in one of a few search slots, and puts the slot
+// number, the slot's generation and the index of the next file into the
+// reserved bytes of the DTA. find_next works only from those bytes: a DTA
+// saved and restored around another search continues where it was saved,
+// and a DTA whose slot has since been reused, or that never came from this
+// object, finds nothing.
+#include "platform/linux/linux_dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/limits.h"
+#include "platform/dos_names.h"
+
+namespace psdrv {
+namespace {
+
+constexpr std::uint16_t kFirstHandle = 5;
+constexpr unsigned kDriveCount = 26;
+constexpr unsigned kPrinterDevices = 3;
+constexpr unsigned kSerialDevices = 4;
+
+// Reserved bytes of the DTA: a signature, the slot, its generation and the
+// index of the next file to report.
+constexpr std::uint8_t kDtaMagic0 = 'L';
+constexpr std::uint8_t kDtaMagic1 = 'X';
+constexpr unsigned kDtaSlotByte = 2;
+constexpr unsigned kDtaGenerationOffset = 3;
+constexpr unsigned kDtaNextOffset = 7;
+
+// Generations are unique in the process, so a DTA filled by another
+// LinuxDosFiles never matches a slot of this one. 0 marks a free slot.
+std::atomic<std::uint32_t> next_generation{1};
+
+std::uint32_t take_generation() {
+  std::uint32_t g = next_generation.fetch_add(1);
+  if (g == 0) g = next_generation.fetch_add(1);
+  return g;
+}
+
+void put_u16(std::uint8_t* p, unsigned value) {
+  p[0] = static_cast<std::uint8_t>(value & 0xFF);
+  p[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+void put_u32(std::uint8_t* p, std::uint32_t value) {
+  for (unsigned i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t get_u32(const std::uint8_t* p) {
+  std::uint32_t value = 0;
+  for (unsigned i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+  return value;
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool has_drive(const char* name) {
+  const char c = dos_upper(name[0]);
+  return c >= 'A' && c <= 'Z' && name[1] == ':';
+}
+
+bool same_folded(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (dos_upper(*a) != dos_upper(*b)) return false;
+  }
+  return *a == *b;
+}
+
+// Copies text onto out at *length, keeping the NUL; false when it does not fit.
+bool append(char* out, std::size_t limit, std::size_t* length, const char* text, std::size_t n) {
+  if (*length + n + 1 > limit) return false;
+  std::memcpy(out + *length, text, n);
+  *length += n;
+  out[*length] = '\0';
+  return true;
+}
+
+// DOS devices, found by the last component of a name whatever its
+// directory and extension.
+enum class DeviceKind { kNone, kNull, kConsole, kPrinter, kSerial };
+struct Device {
+  DeviceKind kind = DeviceKind::kNone;
+  unsigned index = 0;
+};
+
+Device device_of(const char* name) {
+  const char* last = name;
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (is_separator(*p) || *p == ':') last = p + 1;
+  }
+  char base[8]{};
+  std::size_t n = 0;
+  for (const char* p = last; *p != '\0' && *p != '.'; ++p) {
+    if (n + 1 >= sizeof base) return {};
+    base[n++] = dos_upper(*p);
+  }
+  struct Entry {
+    const char* name;
+    DeviceKind kind;
+    unsigned index;
+  };
+  static constexpr Entry kDevices[] = {
+      {"NUL", DeviceKind::kNull, 0},     {"CON", DeviceKind::kConsole, 0},
+      {"PRN", DeviceKind::kPrinter, 0},  {"LPT1", DeviceKind::kPrinter, 0},
+      {"LPT2", DeviceKind::kPrinter, 1}, {"LPT3", DeviceKind::kPrinter, 2},
+      {"AUX", DeviceKind::kSerial, 0},   {"COM1", DeviceKind::kSerial, 0},
+      {"COM2", DeviceKind::kSerial, 1},  {"COM3", DeviceKind::kSerial, 2},
+      {"COM4", DeviceKind::kSerial, 3},
+  };
+  for (const Entry& e : kDevices) {
+    if (std::strcmp(base, e.name) == 0) return {e.kind, e.index};
+  }
+  return {};
+}
+
+int open_flags(DosOpenMode mode) {
+  switch (mode) {
+    case kOpenWrite:
+      return O_WRONLY;
+    case kOpenReadWrite:
+      return O_RDWR;
+    case kOpenRead:
+    default:
+      return O_RDONLY;
+  }
+}
+
+// DOS packs a time as hours:5 minutes:6 two-seconds:5 and a date as
+// (year - 1980):7 month:4 day:5. Times outside 1980 to 2107 are clamped.
+void pack_dos_time(std::time_t when, std::uint16_t* time, std::uint16_t* date) {
+  std::tm t{};
+  localtime_r(&when, &t);
+  const int year = t.tm_year + 1900;
+  if (year < 1980) {
+    *time = 0;
+    *date = (1 << 5) | 1;
+    return;
+  }
+  if (year > 2107) {
+    *time = static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29);
+    *date = static_cast<std::uint16_t>((127 << 9) | (12 << 5) | 31);
+    return;
+  }
+  *time = static_cast<std::uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+  *date = static_cast<std::uint16_t>(((year - 1980) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+}
+
+}  // namespace
+
+struct LinuxDosFiles::Impl {
+  struct Handle {
+    int read_fd = -1;
+    int write_fd = -1;
+  };
+  struct Found {
+    char name[kSearchNameMax + 1]{};
+    std::uint8_t attributes = 0;
+    std::uint16_t time = 0;
+    std::uint16_t date = 0;
+    std::uint32_t size = 0;
+  };
+  struct Search {
+    std::uint32_t generation = 0;  // 0: free
+    std::uint64_t last_used = 0;
+    std::vector<Found> files;
+  };
+
+  std::string drives[kDriveCount];
+  std::string printers[kPrinterDevices];
+  std::string serials[kSerialDevices];
+  Handle handles[kMaxHandles];
+  Search searches[kSearchSlots];
+  std::uint64_t use_clock = 0;
+
+  Impl() {
+    for (unsigned i = 0; i < kPrinterDevices; ++i) printers[i] = "/dev/lp" + std::to_string(i);
+    for (unsigned i = 0; i < kSerialDevices; ++i) serials[i] = "/dev/ttyS" + std::to_string(i);
+  }
+
+  ~Impl() {
+    for (Handle& h : handles) release(h);
+  }
+
+  static void release(Handle& h) {
+    if (h.read_fd >= 0) ::close(h.read_fd);
+    if (h.write_fd >= 0 && h.write_fd != h.read_fd) ::close(h.write_fd);
+    h = Handle{};
+  }
+
+  Handle* handle_of(std::uint16_t handle) {
+    if (handle < kFirstHandle) return nullptr;
+    const std::size_t index = handle - kFirstHandle;
+    if (index >= kMaxHandles || handles[index].read_fd < 0) return nullptr;
+    return &handles[index];
+  }
+
+  // Files the descriptors under a free handle; closes them when none is free.
+  std::uint16_t take_handle(int read_fd, int write_fd) {
+    for (std::size_t i = 0; i < kMaxHandles; ++i) {
+      if (handles[i].read_fd < 0) {
+        handles[i] = Handle{read_fd, write_fd};
+        return static_cast<std::uint16_t>(i + kFirstHandle);
+      }
+    }
+    Handle h{read_fd, write_fd};
+    release(h);
+    return 0;
+  }
+
+  // Appends one component to the host path in out, matching it without
+  // regard to case when it does not exist as spelled.
+  static bool append_component(char* out, std::size_t limit, std::size_t* length,
+                               const char* component, std::size_t n) {
+    const std::size_t start = *length;
+    if (start > 0 && out[start - 1] != '/' && !append(out, limit, length, "/", 1)) return false;
+    const std::size_t dir_length = *length;
+    if (!append(out, limit, length, component, n)) return false;
+    struct stat st {};
+    if (lstat(out, &st) == 0) return true;
+    if ((n == 1 && component[0] == '.') || (n == 2 && component[0] == '.' && component[1] == '.')) {
+      return true;
+    }
+
+    // Look for a spelling that differs only in case.
+    char spelled[256];
+    if (n >= sizeof spelled) return true;  // no directory entry can be that long
+    std::memcpy(spelled, component, n);
+    spelled[n] = '\0';
+    out[dir_length] = '\0';
+    DIR* dir = opendir(dir_length == 0 ? "." : out);
+    char best[256] = "";
+    if (dir != nullptr) {
+      while (const dirent* entry = readdir(dir)) {
+        if (!same_folded(entry->d_name, spelled)) continue;
+        if (best[0] == '\0' || std::strcmp(entry->d_name, best) < 0) {
+          std::strncpy(best, entry->d_name, sizeof best - 1);
+        }
+      }
+      closedir(dir);
+    }
+    *length = dir_length;
+    out[dir_length] = '\0';
+    // Nothing matched: keep the spelling, so that create() makes it so.
+    const char* chosen = best[0] != '\0' ? best : spelled;
+    return append(out, limit, length, chosen, std::strlen(chosen));
+  }
+
+  // Maps a DOS name to a host path, file names only (no devices).
+  bool map_path(const char* name, char* out, std::size_t limit) const {
+    if (limit == 0) return false;
+    out[0] = '\0';
+    std::size_t length = 0;
+    const char* rest = name;
+    if (has_drive(name)) {
+      const std::string& root = drives[dos_upper(name[0]) - 'A'];
+      if (root.empty()) return false;
+      std::size_t n = root.size();
+      while (n > 1 && root[n - 1] == '/') --n;
+      if (!append(out, limit, &length, root.data(), n)) return false;
+      rest = name + 2;
+    } else if (is_separator(name[0])) {
+      if (!append(out, limit, &length, "/", 1)) return false;
+    }
+    const char* p = rest;
+    while (*p != '\0') {
+      while (is_separator(*p)) ++p;
+      const char* begin = p;
+      while (*p != '\0' && !is_separator(*p)) ++p;
+      if (p == begin) break;
+      if (!append_component(out, limit, &length, begin, static_cast<std::size_t>(p - begin))) {
+        return false;
+      }
+    }
+    if (length == 0) return append(out, limit, &length, ".", 1);
+    return true;
+  }
+
+  const std::string* device_path(const Device& d) const {
+    switch (d.kind) {
+      case DeviceKind::kPrinter:
+        return &printers[d.index];
+      case DeviceKind::kSerial:
+        return &serials[d.index];
+      default:
+        return nullptr;
+    }
+  }
+
+  bool drive_is_known(const char* name) const {
+    return !has_drive(name) || !drives[dos_upper(name[0]) - 'A'].empty();
+  }
+
+  std::uint16_t open_device(const Device& d, int access) {
+    if (d.kind == DeviceKind::kConsole) {
+      // Reading CON reads the keyboard, writing it writes the screen.
+      const int read_fd = fcntl(0, F_DUPFD_CLOEXEC, 0);
+      const int write_fd = fcntl(1, F_DUPFD_CLOEXEC, 0);
+      if (read_fd < 0 || write_fd < 0) {
+        Handle h{read_fd, write_fd};
+        release(h);
+        return 0;
+      }
+      return take_handle(read_fd, write_fd);
+    }
+    const char* path = "/dev/null";
+    if (const std::string* p = device_path(d)) path = p->c_str();
+    // O_NONBLOCK lets the open pass a printer that is off line or a line
+    // without carrier; the writes then wait as DOS's would.
+    const int flags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path, access | flags);
+    if (fd < 0 && access == O_RDWR) fd = ::open(path, O_WRONLY | flags);
+    if (fd < 0) return 0;
+    const int status = fcntl(fd, F_GETFL);
+    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return take_handle(fd, fd);
+  }
+
+  std::uint16_t open_file(const char* name, int flags) {
+    char path[kMaxHostPath];
+    if (!map_path(name, path, sizeof path)) return 0;
+    int fd = -1;
+    do {
+      fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return 0;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return 0;
+    }
+    return take_handle(fd, fd);
+  }
+
+  // The least recently used slot, a free one first.
+  std::size_t pick_slot() const {
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < kSearchSlots; ++i) {
+      if (searches[i].generation == 0) return i;
+      if (searches[i].last_used < searches[best].last_used) best = i;
+    }
+    return best;
+  }
+
+  static void fill_dta(const Found& f, std::uint8_t* dta) {
+    std::memset(dta + kDtaReservedSize, 0, kDtaSize - kDtaReservedSize);
+    dta[kDtaAttributeOffset] = f.attributes;
+    put_u16(dta + kDtaTimeOffset, f.time);
+    put_u16(dta + kDtaDateOffset, f.date);
+    put_u32(dta + kDtaSizeOffset, f.size);
+    std::memcpy(dta + kDtaNameOffset, f.name, std::strlen(f.name) + 1);
+  }
+
+  // Reports the file at index next of the slot named in the DTA.
+  bool report(std::size_t slot, std::uint32_t next, std::uint8_t* dta) {
+    Search& s = searches[slot];
+    if (next >= s.files.size()) return false;
+    s.last_used = ++use_clock;
+    fill_dta(s.files[next], dta);
+    put_u32(dta + kDtaNextOffset, next + 1);
+    return true;
+  }
+};
+
+LinuxDosFiles::LinuxDosFiles() : impl_(new Impl) {}
+
+LinuxDosFiles::~LinuxDosFiles() { delete impl_; }
+
+bool LinuxDosFiles::map_drive(char letter, const char* host_directory) {
+  const char c = dos_upper(letter);
+  if (c < 'A' || c > 'Z' || host_directory == nullptr) return false;
+  const std::size_t n = std::strlen(host_directory);
+  if (n == 0 || n >= kMaxHostPath) return false;
+  impl_->drives[c - 'A'] = host_directory;
+  return true;
+}
+
+void LinuxDosFiles::unmap_drive(char letter) {
+  const char c = dos_upper(letter);
+  if (c >= 'A' && c <= 'Z') impl_->drives[c - 'A'].clear();
+}
+
+bool LinuxDosFiles::set_printer_device(unsigned index, const char* host_path) {
+  if (index >= kPrinterDevices || host_path == nullptr) return false;
+  const std::size_t n = std::strlen(host_path);
+  if (n == 0 || n >= kMaxHostPath) return false;
+  impl_->printers[index] = host_path;
+  return true;
+}
+
+bool LinuxDosFiles::set_serial_device(unsigned index, const char* host_path) {
+  if (index >= kSerialDevices || host_path == nullptr) return false;
+  const std::size_t n = std::strlen(host_path);
+  if (n == 0 || n >= kMaxHostPath) return false;
+  impl_->serials[index] = host_path;
+  return true;
+}
+
+// Devices map to their host device; CON shows as /dev/stdout, though open()
+// duplicates the process's standard handles rather than opening that path.
+bool LinuxDosFiles::host_path(const char* dos_name, char* out, std::size_t out_size) const {
+  if (dos_name == nullptr || out == nullptr || out_size == 0) return false;
+  if (!impl_->drive_is_known(dos_name)) return false;
+  const Device d = device_of(dos_name);
+  if (d.kind != DeviceKind::kNone) {
+    const char* path = d.kind == DeviceKind::kNull      ? "/dev/null"
+                       : d.kind == DeviceKind::kConsole ? "/dev/stdout"
+                                                        : impl_->device_path(d)->c_str();
+    std::size_t length = 0;
+    return append(out, out_size, &length, path, std::strlen(path));
+  }
+  return impl_->map_path(dos_name, out, std::min(out_size, kMaxHostPath));
+}
+
+// A device name opens the device in any directory, whether or not that
+// directory exists; only the drive must be known.
+std::uint16_t LinuxDosFiles::open(const char* name, DosOpenMode mode) {
+  if (name == nullptr || !impl_->drive_is_known(name)) return 0;
+  const Device d = device_of(name);
+  if (d.kind != DeviceKind::kNone) return impl_->open_device(d, open_flags(mode));
+  return impl_->open_file(name, open_flags(mode));
+}
+
+std::uint16_t LinuxDosFiles::create(const char* name) {
+  if (name == nullptr || !impl_->drive_is_known(name)) return 0;
+  const Device d = device_of(name);
+  if (d.kind != DeviceKind::kNone) return impl_->open_device(d, O_RDWR);
+  return impl_->open_file(name, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+std::int32_t LinuxDosFiles::read(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) {
+  Impl::Handle* h = impl_->handle_of(handle);
+  if (h == nullptr || buffer == nullptr) return -1;
+  ssize_t n = 0;
+  do {
+    n = ::read(h->read_fd, buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? -1 : static_cast<std::int32_t>(n);
+}
+
+// A DOS write to a disk is whole, so partial writes are continued; an error
+// after some bytes went out reports those bytes, so the caller sees a short
+// write. A write of 0 bytes does nothing (it does not truncate the file).
+std::int32_t LinuxDosFiles::write(std::uint16_t handle, const std::uint8_t* data,
+                                  std::uint16_t count) {
+  Impl::Handle* h = impl_->handle_of(handle);
+  if (h == nullptr || (data == nullptr && count > 0)) return -1;
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(h->write_fd, data + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return done == 0 ? -1 : static_cast<std::int32_t>(done);
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int32_t>(done);
+}
+
+std::int64_t LinuxDosFiles::seek(std::uint16_t handle, std::int32_t offset, DosSeekMethod method) {
+  Impl::Handle* h = impl_->handle_of(handle);
+  if (h == nullptr) return -1;
+  int whence = SEEK_SET;
+  if (method == kSeekCurrent) {
+    whence = SEEK_CUR;
+  } else if (method == kSeekEnd) {
+    whence = SEEK_END;
+  } else if (method != kSeekStart) {
+    return -1;
+  }
+  const off_t position = lseek(h->write_fd, offset, whence);
+  return position < 0 ? -1 : static_cast<std::int64_t>(position);
+}
+
+void LinuxDosFiles::close(std::uint16_t handle) {
+  if (Impl::Handle* h = impl_->handle_of(handle)) Impl::release(*h);
+}
+
+// Only regular files with 8.3 names are found. A name beginning with a point
+// counts as hidden and a file without the owner's write permission as
+// read-only; either is found only when its bit is in the mask. The host
+// keeps no archive or system bits, so none is reported.
+bool LinuxDosFiles::find_first(const char* pattern, std::uint8_t attribute_mask,
+                               std::uint8_t* dta) {
+  if (dta == nullptr) return false;
+  std::memset(dta, 0, kDtaSize);
+  if (pattern == nullptr || !impl_->drive_is_known(pattern)) return false;
+
+  // Split the pattern into its directory and its last component.
+  const char* last = pattern;
+  for (const char* p = pattern; *p != '\0'; ++p) {
+    if (is_separator(*p) || (*p == ':' && p == pattern + 1)) last = p + 1;
+  }
+  char directory[kMaxHostPath];
+  const std::size_t dir_chars = static_cast<std::size_t>(last - pattern);
+  if (dir_chars >= sizeof directory) return false;
+  std::memcpy(directory, pattern, dir_chars);
+  directory[dir_chars] = '\0';
+  char host_dir[kMaxHostPath];
+  if (!impl_->map_path(directory, host_dir, sizeof host_dir)) return false;
+
+  DIR* dir = opendir(host_dir);
+  if (dir == nullptr) return false;
+  std::vector<Impl::Found> files;
+  const int dir_fd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (!dos_name_is_8_3(name) || !dos_wildcard_match(last, name)) continue;
+    struct stat st {};
+    if (fstatat(dir_fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    Impl::Found f;
+    if (name[0] == '.') f.attributes |= kAttrHidden;
+    if ((st.st_mode & S_IWUSR) == 0) f.attributes |= kAttrReadOnly;
+    if ((f.attributes & ~attribute_mask) != 0) continue;
+    std::memcpy(f.name, name, std::strlen(name) + 1);
+    pack_dos_time(st.st_mtime, &f.time, &f.date);
+    f.size = static_cast<std::uint64_t>(st.st_size) > 0xFFFFFFFFu
+                 ? 0xFFFFFFFFu
+                 : static_cast<std::uint32_t>(st.st_size);
+    files.push_back(f);
+  }
+  closedir(dir);
+  if (files.empty()) return false;
+  std::sort(files.begin(), files.end(), [](const Impl::Found& a, const Impl::Found& b) {
+    return std::strcmp(a.name, b.name) < 0;
+  });
+
+  const std::size_t slot = impl_->pick_slot();
+  Impl::Search& s = impl_->searches[slot];
+  s.generation = take_generation();
+  s.files = std::move(files);
+  dta[0] = kDtaMagic0;
+  dta[1] = kDtaMagic1;
+  dta[kDtaSlotByte] = static_cast<std::uint8_t>(slot);
+  put_u32(dta + kDtaGenerationOffset, s.generation);
+  return impl_->report(slot, 0, dta);
+}
+
+bool LinuxDosFiles::find_next(std::uint8_t* dta) {
+  if (dta == nullptr || dta[0] != kDtaMagic0 || dta[1] != kDtaMagic1) return false;
+  const std::size_t slot = dta[kDtaSlotByte];
+  if (slot >= kSearchSlots) return false;
+  const std::uint32_t generation = get_u32(dta + kDtaGenerationOffset);
+  if (generation == 0 || impl_->searches[slot].generation != generation) return false;
+  return impl_->report(slot, get_u32(dta + kDtaNextOffset), dta);
+}
+
+}  // namespace psdrv

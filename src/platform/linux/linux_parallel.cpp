@@ -1,0 +1,102 @@
+// The BIOS printer services on a Linux printer device. The device is opened
+// non-blocking once and kept open: the open then does not fail on a printer
+// that is off line or out of paper (the status tells that), and a byte that
+// the printer does not take within the allowance is a time-out, not a hang.
+#include "platform/linux/linux_parallel.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace psdrv {
+namespace {
+
+// Raw register lines that the BIOS reports inverted: error (bit 3, low
+// active on the port) and acknowledge (bit 6, low active).
+constexpr std::uint8_t kInvertedLines = 0x48;
+constexpr std::uint8_t kReportedBits = 0xF8;
+// What the BIOS reports for a port without a printer device.
+constexpr std::uint8_t kNoDevice = kPrinterTimeout | kPrinterIoError;
+
+long long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+std::uint8_t bios_printer_status(std::uint8_t raw) {
+  return static_cast<std::uint8_t>((raw ^ kInvertedLines) & kReportedBits);
+}
+
+LinuxParallel::LinuxParallel() {
+  const char* defaults[kPorts] = {"/dev/lp0", "/dev/lp1", "/dev/lp2"};
+  for (unsigned i = 0; i < kPorts; ++i) ports_[i].path = defaults[i];
+}
+
+LinuxParallel::~LinuxParallel() {
+  for (Port& p : ports_) {
+    if (p.fd >= 0) ::close(p.fd);
+  }
+}
+
+bool LinuxParallel::set_device(unsigned index, const char* host_path) {
+  if (index >= kPorts || host_path == nullptr || host_path[0] == '\0') return false;
+  Port& p = ports_[index];
+  if (p.fd >= 0) ::close(p.fd);
+  p.fd = -1;
+  p.path = host_path;
+  return true;
+}
+
+int LinuxParallel::descriptor(std::uint8_t port) {
+  if (port >= kPorts) return -1;
+  Port& p = ports_[port];
+  if (p.fd < 0) p.fd = ::open(p.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return p.fd;
+}
+
+// A device that does not answer the status request (a plain file or a
+// FIFO standing in for the printer, a USB printer that refuses it) is
+// reported as a ready printer: nothing better is known about it, and its
+// writes still report time-outs and errors.
+std::uint8_t LinuxParallel::status_of(int fd) {
+  int raw = 0;
+  if (ioctl(fd, LPGETSTATUS, &raw) != 0) return kPrinterReady;
+  return bios_printer_status(static_cast<std::uint8_t>(raw));
+}
+
+std::uint8_t LinuxParallel::status(std::uint8_t port) {
+  const int fd = descriptor(port);
+  return fd < 0 ? kNoDevice : status_of(fd);
+}
+
+std::uint8_t LinuxParallel::print(std::uint8_t port, std::uint8_t byte) {
+  const int fd = descriptor(port);
+  if (fd < 0) return kNoDevice;
+  const long long deadline = now_ms() + wait_ms_;
+  for (;;) {
+    const ssize_t n = ::write(fd, &byte, 1);
+    if (n == 1) return status_of(fd);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return static_cast<std::uint8_t>(status_of(fd) | kPrinterIoError);
+    const long long left = deadline - now_ms();
+    if (left <= 0) return static_cast<std::uint8_t>(status_of(fd) | kPrinterTimeout);
+    // The lp driver has no poll() of its own and always polls ready, so a
+    // ready answer followed by a refused write waits a little instead.
+    pollfd p{fd, POLLOUT, 0};
+    const int r = poll(&p, 1, static_cast<int>(left));
+    if (r > 0) {
+      const timespec pause{0, 5 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+}
+
+}  // namespace psdrv

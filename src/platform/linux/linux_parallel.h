@@ -1,0 +1,54 @@
+// The BIOS printer services on Linux printer devices.
+//
+// Ports 0 to 2 (LPT1 to LPT3) are host devices, /dev/lp0 to /dev/lp2 unless
+// set_device() names others (a USB printer such as /dev/usb/lp0 works too).
+// The status comes from the printer driver's status request and is
+// converted to the bits the BIOS reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/parallel_bios.h"
+
+namespace psdrv {
+
+// The BIOS status byte for a raw printer status register: the BIOS inverts
+// the error and acknowledge lines and keeps not busy, acknowledge, paper
+// out, selected and error; bits 0 to 2 (time-out and unused) are clear.
+std::uint8_t bios_printer_status(std::uint8_t raw);
+
+class LinuxParallel final : public ParallelBios {
+ public:
+  static constexpr unsigned kPorts = 3;
+  // How long print() waits for the printer to take a byte.
+  static constexpr int kDefaultWaitMilliseconds = 1000;
+
+  LinuxParallel();
+  ~LinuxParallel() override;
+  LinuxParallel(const LinuxParallel&) = delete;
+  LinuxParallel& operator=(const LinuxParallel&) = delete;
+
+  // Names the host device of a port; an open device of that port is closed.
+  // False for a port outside 0 to 2 or an empty path.
+  bool set_device(unsigned index, const char* host_path);
+  void set_wait_milliseconds(int milliseconds) { wait_ms_ = milliseconds; }
+
+  std::uint8_t print(std::uint8_t port, std::uint8_t byte) override;
+  std::uint8_t status(std::uint8_t port) override;
+
+ private:
+  struct Port {
+    std::string path;
+    int fd = -1;
+  };
+  // The descriptor of a port, opened on first use; -1 when the port does
+  // not exist or its device cannot be opened.
+  int descriptor(std::uint8_t port);
+  static std::uint8_t status_of(int fd);
+
+  Port ports_[kPorts];
+  int wait_ms_ = kDefaultWaitMilliseconds;
+};
+
+}  // namespace psdrv

@@ -1,0 +1,58 @@
+// The BIOS serial port services on Linux terminal devices.
+//
+// Ports 0 to 3 (COM1 to COM4) are host tty devices, /dev/ttyS0 to /dev/ttyS3
+// unless set_device() names others. init() sets the line in raw mode from
+// the BIOS parameter byte, without flow control in the line discipline: the
+// driver does XON/XOFF itself, so the line must hand those bytes over.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/serial_bios.h"
+
+namespace psdrv {
+
+// Sets t to raw mode without flow control and to the speed, parity, stop
+// bits and word length of a BIOS parameter byte.
+void set_line_from_bios_params(termios& t, std::uint8_t params);
+
+class LinuxSerial final : public SerialBios {
+ public:
+  static constexpr unsigned kPorts = 4;
+  // How long send() waits for room and receive() for a byte.
+  static constexpr int kDefaultWaitMilliseconds = 1000;
+
+  LinuxSerial();
+  ~LinuxSerial() override;
+  LinuxSerial(const LinuxSerial&) = delete;
+  LinuxSerial& operator=(const LinuxSerial&) = delete;
+
+  // Names the host device of a port; an open device of that port is closed.
+  // False for a port outside 0 to 3 or an empty path.
+  bool set_device(unsigned index, const char* host_path);
+  void set_wait_milliseconds(int milliseconds) { wait_ms_ = milliseconds; }
+
+  std::uint16_t init(std::uint8_t port, std::uint8_t params) override;
+  std::uint8_t send(std::uint8_t port, std::uint8_t byte) override;
+  std::uint16_t receive(std::uint8_t port) override;
+  std::uint16_t status(std::uint8_t port) override;
+
+ private:
+  struct Port {
+    std::string path;
+    int fd = -1;
+  };
+  // The descriptor of a port, opened (raw, host speed) on first use; -1 when
+  // the port does not exist or its device cannot be opened.
+  int descriptor(std::uint8_t port);
+  static std::uint8_t line_status(int fd);
+  static std::uint8_t modem_status(int fd);
+
+  Port ports_[kPorts];
+  int wait_ms_ = kDefaultWaitMilliseconds;
+};
+
+}  // namespace psdrv

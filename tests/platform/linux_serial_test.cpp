@@ -1,0 +1,218 @@
+#include "platform/linux/linux_serial.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/temp_dir.h"
+
+namespace psdrv {
+namespace {
+
+constexpr std::uint8_t kXon = 0x11;
+constexpr std::uint8_t kXoff = 0x13;
+
+// A pty pair: the serial port drives the slave side, the test plays the
+// printer on the master side.
+class LinuxSerialTest : public ::testing::Test {
+ protected:
+  LinuxSerialTest() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(grantpt(master), 0);
+    EXPECT_EQ(unlockpt(master), 0);
+    const char* name = ptsname(master);
+    if (name != nullptr) slave_path = name;
+    EXPECT_TRUE(serial.set_device(0, slave_path.c_str()));
+    serial.set_wait_milliseconds(100);
+  }
+  ~LinuxSerialTest() override {
+    if (master >= 0) ::close(master);
+  }
+
+  // The termios of the slave as any process opening the device sees it.
+  termios slave_termios() const {
+    termios t{};
+    const int fd = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(tcgetattr(fd, &t), 0);
+    ::close(fd);
+    return t;
+  }
+
+  // Reads what has arrived at the master, waiting up to a second for the first byte.
+  std::string from_port(std::size_t count) const {
+    std::string got;
+    while (got.size() < count) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 1000) <= 0) break;
+      char buffer[256];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+
+  void to_port(std::uint8_t byte) const { ASSERT_EQ(::write(master, &byte, 1), 1); }
+
+  // Waits until the port reports data ready.
+  bool data_ready() {
+    for (int i = 0; i < 100; ++i) {
+      if (((serial.status(0) >> 8) & kLineDataReady) != 0) return true;
+      usleep(10 * 1000);
+    }
+    return false;
+  }
+
+  int master = -1;
+  std::string slave_path;
+  LinuxSerial serial;
+};
+
+TEST_F(LinuxSerialTest, InitSetsTheLineRawAt9600N81WithoutFlowControl) {
+  const std::uint16_t result = serial.init(0, kSerial9600N81);
+  EXPECT_EQ(result & 0x8000, 0);
+  EXPECT_EQ(result & (kModemCts | kModemDsr), kModemCts | kModemDsr);  // a pty has no modem lines
+  const termios t = slave_termios();
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
+  EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B9600));
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+  EXPECT_NE(t.c_cflag & CLOCAL, 0u);
+  EXPECT_NE(t.c_cflag & CREAD, 0u);
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | ISTRIP), 0u);
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(t.c_oflag & OPOST, 0u);
+}
+
+TEST(LinuxSerialParams, DecodesEveryFieldOfTheParameterByte) {
+  struct Case {
+    std::uint8_t params;
+    speed_t speed;
+    tcflag_t size;
+    bool parity;
+    bool odd;
+    bool two_stop;
+  };
+  const Case cases[] = {
+      {0x03, B110, CS8, false, false, false},  {0x23, B150, CS8, false, false, false},
+      {0x43, B300, CS8, false, false, false},  {0x63, B600, CS8, false, false, false},
+      {0x97, B1200, CS8, false, false, true},  {0xBB, B2400, CS8, true, false, false},
+      {0xCA, B4800, CS7, true, true, false},   {0xFE, B9600, CS7, true, false, true},
+      {0xF3, B9600, CS8, false, false, false},  // parity 10 is none too
+      {0xE3, B9600, CS8, false, false, false},
+  };
+  for (const Case& c : cases) {
+    termios t{};
+    t.c_iflag = IXON | IXOFF | ICRNL;
+    t.c_cflag = CS5 | PARENB | PARODD | CSTOPB | CRTSCTS;
+    t.c_lflag = ICANON | ECHO;
+    set_line_from_bios_params(t, c.params);
+    EXPECT_EQ(cfgetispeed(&t), c.speed) << int{c.params};
+    EXPECT_EQ(cfgetospeed(&t), c.speed) << int{c.params};
+    EXPECT_EQ(t.c_cflag & CSIZE, c.size) << int{c.params};
+    EXPECT_EQ((t.c_cflag & PARENB) != 0, c.parity) << int{c.params};
+    if (c.parity) {
+      EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd) << int{c.params};
+    }
+    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.two_stop) << int{c.params};
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u) << int{c.params};
+    EXPECT_EQ(t.c_cflag & CRTSCTS, 0u) << int{c.params};
+    EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD)) << int{c.params};
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u) << int{c.params};
+  }
+}
+
+TEST_F(LinuxSerialTest, InitSetsSpeedAndStopBitsOnTheDevice) {
+  // A pty keeps 8 bits without parity whatever it is told; speed and stop
+  // bits show that init reached the device.
+  serial.init(0, 0x97);  // 1200 baud, two stop bits
+  termios t = slave_termios();
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B1200));
+  EXPECT_NE(t.c_cflag & CSTOPB, 0u);
+  serial.init(0, kSerial9600N81);
+  t = slave_termios();
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
+  EXPECT_EQ(t.c_cflag & CSTOPB, 0u);
+}
+
+TEST_F(LinuxSerialTest, SentBytesArriveAtTheFarEnd) {
+  serial.init(0, kSerial9600N81);
+  // Includes the flow-control bytes and a line end, which must pass unchanged.
+  const std::string bytes = std::string("%!PS\n\r") + char{kXon} + char{kXoff} + '\x04';
+  for (char c : bytes) EXPECT_EQ(serial.send(0, static_cast<std::uint8_t>(c)) & kLineTimeout, 0);
+  EXPECT_EQ(from_port(bytes.size()), bytes);
+}
+
+TEST_F(LinuxSerialTest, XoffFromThePrinterIsReceivedAndDoesNotStopOutput) {
+  serial.init(0, kSerial9600N81);
+  EXPECT_EQ((serial.status(0) >> 8) & kLineDataReady, 0);
+  to_port(kXoff);
+  ASSERT_TRUE(data_ready());
+  const std::uint16_t got = serial.receive(0);
+  EXPECT_EQ(got & 0x8000, 0);
+  EXPECT_EQ(got & 0xFF, kXoff);
+  EXPECT_EQ((serial.status(0) >> 8) & kLineDataReady, 0);
+  // The line discipline must not have acted on the XOFF.
+  EXPECT_EQ(serial.send(0, 'A') & kLineTimeout, 0);
+  EXPECT_EQ(from_port(1), "A");
+}
+
+TEST_F(LinuxSerialTest, StatusShowsAnEmptyTransmitterAndTheModemLines) {
+  serial.init(0, kSerial9600N81);
+  serial.send(0, 'x');
+  from_port(1);
+  const std::uint16_t s = serial.status(0);
+  EXPECT_EQ(s & 0x8000, 0);
+  EXPECT_EQ((s >> 8) & 0x60, 0x60);
+  EXPECT_EQ(s & (kModemCts | kModemDsr), kModemCts | kModemDsr);
+}
+
+TEST_F(LinuxSerialTest, ReceiveTimesOutWhenNothingComes) {
+  serial.init(0, kSerial9600N81);
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint16_t got = serial.receive(0);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_NE(got & 0x8000, 0);
+  EXPECT_GE(waited, std::chrono::milliseconds(90));
+  EXPECT_LT(waited, std::chrono::milliseconds(2000));
+}
+
+TEST_F(LinuxSerialTest, SendTimesOutWhenTheFarEndStopsReading) {
+  serial.init(0, kSerial9600N81);
+  serial.set_wait_milliseconds(20);
+  bool timed_out = false;
+  for (int i = 0; i < 1 << 20 && !timed_out; ++i)
+    timed_out = (serial.send(0, 'z') & kLineTimeout) != 0;
+  EXPECT_TRUE(timed_out);
+}
+
+TEST_F(LinuxSerialTest, PortUsedBeforeInitIsOpenedRaw) {
+  EXPECT_EQ(serial.send(0, 'q') & kLineTimeout, 0);
+  EXPECT_EQ(from_port(1), "q");
+  const termios t = slave_termios();
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+}
+
+TEST_F(LinuxSerialTest, MissingDeviceOrPortTimesOut) {
+  test::TempDir dir;
+  ASSERT_TRUE(serial.set_device(1, dir.at("no-such-tty").c_str()));
+  EXPECT_NE(serial.init(1, kSerial9600N81) & 0x8000, 0);
+  EXPECT_NE(serial.status(1) & 0x8000, 0);
+  EXPECT_NE(serial.receive(1) & 0x8000, 0);
+  EXPECT_NE(serial.send(1, 'x') & kLineTimeout, 0);
+  EXPECT_NE(serial.init(4, kSerial9600N81) & 0x8000, 0);
+  EXPECT_FALSE(serial.set_device(4, "/dev/ttyS4"));
+  EXPECT_FALSE(serial.set_device(0, ""));
+}
+
+}  // namespace
+}  // namespace psdrv
