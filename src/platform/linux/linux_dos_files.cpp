@@ -281,15 +281,27 @@ struct LinuxDosFiles::Impl {
     } else if (is_separator(name[0])) {
       if (!append(out, limit, &length, "/", 1)) return false;
     }
+    // On a drive, as in DOS, ".." at the root stays at the root: a name
+    // never leaves the directory its drive is mapped to.
+    const bool on_drive = rest != name;
+    int depth = 0;
     const char* p = rest;
     while (*p != '\0') {
       while (is_separator(*p)) ++p;
       const char* begin = p;
       while (*p != '\0' && !is_separator(*p)) ++p;
       if (p == begin) break;
-      if (!append_component(out, limit, &length, begin, static_cast<std::size_t>(p - begin))) {
-        return false;
+      const std::size_t n = static_cast<std::size_t>(p - begin);
+      if (on_drive) {
+        if (n == 1 && begin[0] == '.') continue;
+        if (n == 2 && begin[0] == '.' && begin[1] == '.') {
+          if (depth == 0) continue;
+          --depth;
+        } else {
+          ++depth;
+        }
       }
+      if (!append_component(out, limit, &length, begin, n)) return false;
     }
     if (length == 0) return append(out, limit, &length, ".", 1);
     return true;
