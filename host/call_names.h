@@ -1,0 +1,35 @@
+// The names a call script may use instead of a decimal opcode: one for every
+// opcode of the two handler tables that has a role, one for every escape of
+// opcode 5 and one for every drawing primitive of opcode 11.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace psdrv::host {
+
+struct CallName {
+  std::string_view name;      // snake_case, unique
+  std::int16_t opcode;        // control[0]
+  std::int16_t sub_function;  // control[5] for escapes and primitives
+  bool has_sub_function;      // true for escapes (opcode 5) and primitives (opcode 11)
+  std::string_view role;      // what the call does, for --list-calls
+};
+
+inline constexpr std::int16_t kOpcodeOpenWorkstation = 1;
+inline constexpr std::int16_t kOpcodeEscape = 5;
+inline constexpr std::int16_t kOpcodePrimitive = 11;
+
+// Every name, opcodes first (ascending), then escapes, then primitives.
+std::span<const CallName> call_names();
+
+// The entry of a name, or null when there is none. Names are matched exactly.
+const CallName* find_call_name(std::string_view name);
+
+// The text of --list-calls: one line per name with the name, the opcode, the
+// sub-function (blank for plain opcodes) and the role, in aligned columns.
+std::string format_call_list();
+
+}  // namespace psdrv::host

@@ -1,1 +1,0 @@
-namespace psdrv_host_placeholder {}

@@ -1,0 +1,169 @@
+// The host's side of the calls. Drive C is the driver directory: every call
+// hands over the driver-directory block "drive 2 (C), root directory", so
+// the driver builds names like C:\PRTRERR.STR, and the file services map C:
+// onto the driver directory on the host. Other letters come from --drive.
+#include "host_session.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "core/call_arrays.h"
+#include "core/driver_entry.h"
+#include "core/driver_header.h"
+#include "core/driver_state.h"
+#include "core/limits.h"
+#include "platform/linux/linux_clock.h"
+#include "platform/linux/linux_dos_files.h"
+#include "platform/linux/linux_memory.h"
+#include "platform/linux/linux_parallel.h"
+#include "platform/linux/linux_serial.h"
+#include "platform/platform.h"
+#include "reply_printer.h"
+
+namespace psdrv::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDriverDrive = 'C';
+// Byte 0 the drive number (2 = C), then the directory: empty, the root.
+constexpr DriverDirectoryBlock kDriverDirectoryBlock[] = {2, 0};
+
+fs::path executable_dir() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : exe.parent_path();
+}
+
+bool is_directory(const std::string& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+}  // namespace
+
+struct HostSession::Backends {
+  LinuxDosFiles files;
+  LinuxMemory memory;
+  LinuxClock clock;
+  LinuxSerial serial;
+  LinuxParallel parallel;
+};
+
+std::string default_driver_dir() {
+  const fs::path exe_dir = executable_dir();
+  if (!exe_dir.empty()) {
+    const fs::path installed = exe_dir / ".." / "share" / "psdrv";
+    std::error_code error;
+    if (fs::is_regular_file(installed / "PRTRERR.STR", error)) {
+      // The configured install directory when that is where we run from;
+      // the one beside the program when the install tree has been moved.
+      const fs::path configured = PSDRV_INSTALL_DRIVER_DIR;
+      if (fs::equivalent(installed, configured, error)) return configured.string();
+      return fs::weakly_canonical(installed, error).string();
+    }
+  }
+  return PSDRV_BUILD_DRIVER_DIR;
+}
+
+HostSession::HostSession(const Options& options, std::string driver_dir, AlertService& alerts)
+    : options_(options),
+      driver_dir_(std::move(driver_dir)),
+      alerts_(alerts),
+      backends_(std::make_unique<Backends>()) {}
+
+HostSession::~HostSession() {
+  // The services die with the session; the driver must not keep them.
+  if (installed_) install_platform(Platform{});
+}
+
+std::optional<std::string> HostSession::start() {
+  LinuxDosFiles& files = backends_->files;
+  if (!files.map_drive(kDriverDrive, driver_dir_.c_str())) {
+    return "the driver directory '" + driver_dir_ + "' cannot be mapped (path too long)";
+  }
+  for (const DriveMapping& drive : options_.drives) {
+    if (!is_directory(drive.directory)) {
+      return std::string("drive ") + drive.letter + ": '" + drive.directory +
+             "' is not a directory";
+    }
+    std::error_code error;
+    const std::string directory = fs::absolute(drive.directory, error).string();
+    if (error || !files.map_drive(drive.letter, directory.c_str())) {
+      return std::string("drive ") + drive.letter + ": '" + drive.directory +
+             "' cannot be mapped (path too long)";
+    }
+  }
+  // COMn and LPTn name the same host device whether the driver reaches it
+  // through the BIOS port or through the DOS device name.
+  for (const PortDevice& port : options_.serial_devices) {
+    if (!files.set_serial_device(port.number - 1, port.device.c_str()) ||
+        !backends_->serial.set_device(port.number - 1, port.device.c_str())) {
+      return "COM" + std::to_string(port.number) + ": '" + port.device + "' cannot be used";
+    }
+  }
+  for (const PortDevice& port : options_.parallel_devices) {
+    if (!files.set_printer_device(port.number - 1, port.device.c_str()) ||
+        !backends_->parallel.set_device(port.number - 1, port.device.c_str())) {
+      return "LPT" + std::to_string(port.number) + ": '" + port.device + "' cannot be used";
+    }
+  }
+
+  fresh_load();
+  driver_header.port_index = options_.port_index;
+  Platform services;
+  services.files = &files;
+  services.memory = &backends_->memory;
+  services.clock = &backends_->clock;
+  services.serial = &backends_->serial;
+  services.parallel = &backends_->parallel;
+  services.alerts = &alerts_;
+  install_platform(services);
+  installed_ = true;
+  handle_ = 0;
+  return std::nullopt;
+}
+
+bool HostSession::run(const std::vector<ScriptCall>& calls, std::ostream* replies) {
+  for (const ScriptCall& call : calls) {
+    const std::uint16_t int_count = call.int_in_count();
+    const std::uint16_t pts_count = call.pts_in_count();
+
+    // The host's arrays, as long as the counts say; unlisted words are 0.
+    std::vector<std::int16_t> int_in(int_count, 0);
+    std::copy(call.int_in.begin(), call.int_in.end(), int_in.begin());
+    std::vector<std::int16_t> pts_in(2 * static_cast<std::size_t>(pts_count), 0);
+    std::copy(call.pts_in.begin(), call.pts_in.end(), pts_in.begin());
+    std::array<std::int16_t, kIntOutWords> int_out{};
+    std::array<std::int16_t, 2 * kPtsOutPoints> pts_out{};
+
+    std::array<std::int16_t, kControlWords> control{};
+    control[kCtlOpcode] = call.opcode;
+    control[kCtlPtsInCount] = static_cast<std::int16_t>(pts_count);
+    control[kCtlIntInCount] = static_cast<std::int16_t>(int_count);
+    control[kCtlSubFunction] = call.sub_function;
+    control[kCtlHandle] = call.handle ? *call.handle : handle_;
+
+    const ParamBlock block{control.data(), int_in.data(), pts_in.data(), int_out.data(),
+                           pts_out.data()};
+    const std::int16_t result = driver_entry(block, 0, kDriverDirectoryBlock);
+    if (call.opcode == 1) handle_ = control[kCtlHandle];
+
+    if (replies != nullptr) {
+      const std::size_t words =
+          std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlIntOutCount]), kIntOutWords);
+      const std::size_t points = std::min<std::size_t>(
+          static_cast<std::uint16_t>(control[kCtlPtsOutCount]), kPtsOutPoints);
+      *replies << format_reply(call.opcode, result, control[kCtlHandle],
+                               std::span(int_out.data(), words),
+                               std::span(pts_out.data(), 2 * points))
+               << '\n'
+               << std::flush;
+    }
+  }
+  return state.output_suppressed != 0;
+}
+
+}  // namespace psdrv::host

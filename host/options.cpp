@@ -1,0 +1,186 @@
+#include "options.h"
+
+#include <string_view>
+
+#include "call_script.h"
+
+namespace psdrv::host {
+namespace {
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// Reads "N=VALUE" with N a number from 1 to max.
+bool split_numbered(std::string_view text, unsigned max, unsigned& number, std::string& value) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string_view::npos || eq + 1 == text.size()) return false;
+  const std::string_view digits = text.substr(0, eq);
+  if (digits.empty() || digits.size() > 3) return false;
+  unsigned n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (n < 1 || n > max) return false;
+  number = n;
+  value = std::string(text.substr(eq + 1));
+  return true;
+}
+
+// Handles one option that takes a value; returns the error, if any.
+std::optional<std::string> take_value(Options& options, std::string_view name,
+                                      std::string_view value) {
+  if (name == "--driver-dir") {
+    if (value.empty()) return "--driver-dir needs a directory";
+    options.driver_dir = std::string(value);
+  } else if (name == "--port-index") {
+    const std::optional<long> n = parse_script_number(value, 0, 6);
+    if (!n) {
+      return "--port-index needs a number from 0 to 6, not " + quoted(value);
+    }
+    options.port_index = static_cast<std::uint8_t>(*n);
+  } else if (name == "--alert-answer") {
+    const std::optional<long> n = parse_script_number(value, 1, 32767);
+    if (!n) return "--alert-answer needs a button number from 1, not " + quoted(value);
+    options.alert_answer = static_cast<std::int16_t>(*n);
+  } else if (name == "--drive") {
+    if (value.size() < 3 || value[1] != '=') return "--drive needs L=DIR, not " + quoted(value);
+    char letter = value[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return "--drive needs a drive letter, not " + quoted(value);
+    if (letter == 'C') return "drive C is the driver directory; use --driver-dir to move it";
+    for (const DriveMapping& drive : options.drives) {
+      if (drive.letter == letter) return std::string("drive ") + letter + " is mapped twice";
+    }
+    options.drives.push_back({letter, std::string(value.substr(2))});
+  } else if (name == "--com" || name == "--lpt") {
+    const bool serial = name == "--com";
+    const unsigned max = serial ? kMaxComPort : kMaxLptPort;
+    PortDevice port;
+    if (!split_numbered(value, max, port.number, port.device)) {
+      return std::string(name) + " needs N=DEV with N from 1 to " + std::to_string(max) + ", not " +
+             quoted(value);
+    }
+    std::vector<PortDevice>& list = serial ? options.serial_devices : options.parallel_devices;
+    for (const PortDevice& earlier : list) {
+      if (earlier.number == port.number) {
+        return std::string(serial ? "COM" : "LPT") + std::to_string(port.number) +
+               " is given twice";
+      }
+    }
+    list.push_back(std::move(port));
+  } else {
+    return "unknown option " + quoted(name);
+  }
+  return std::nullopt;
+}
+
+bool takes_value(std::string_view name) {
+  return name == "--driver-dir" || name == "--port-index" || name == "--alert-answer" ||
+         name == "--drive" || name == "--com" || name == "--lpt";
+}
+
+}  // namespace
+
+ParsedOptions parse_options(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  Options& options = parsed.options;
+  bool have_script = false;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool is_option = !options_done && arg.size() > 1 && arg[0] == '-';
+    if (!is_option) {
+      if (have_script) {
+        parsed.error =
+            "only one script may be given (" + quoted(options.script) + " and " + quoted(arg) + ")";
+        return parsed;
+      }
+      options.script = std::string(arg);
+      have_script = true;
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    if (arg == "--replies") {
+      options.replies = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--list-calls") {
+      options.list_calls = true;
+    } else {
+      std::string_view name = arg;
+      std::string_view value;
+      const std::size_t eq = arg.find('=');
+      if (eq != std::string_view::npos && arg.starts_with("--")) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+      } else if (takes_value(arg)) {
+        if (i + 1 >= argc) {
+          parsed.error = std::string(arg) + " needs a value";
+          return parsed;
+        }
+        value = argv[++i];
+      }
+      if (!takes_value(name)) {
+        parsed.error = "unknown option " + quoted(arg);
+        return parsed;
+      }
+      if (std::optional<std::string> error = take_value(options, name, value)) {
+        parsed.error = std::move(error);
+        return parsed;
+      }
+    }
+  }
+  return parsed;
+}
+
+std::string usage_text(const std::string& default_driver_dir) {
+  return "Usage: psdrv [OPTIONS] [SCRIPT]\n"
+         "Loads the PostScript printer driver and makes the workstation calls of a call\n"
+         "script, read from SCRIPT or, without one or with '-', from standard input.\n"
+         "\n"
+         "Script: one call per line, 'OP [FIELD ...]'; '#' starts a comment outside\n"
+         "strings. OP is an opcode or a call name (see --list-calls); an escape or\n"
+         "primitive name also sets the sub-function. Fields:\n"
+         "  sub=N          control[5], the escape or primitive number\n"
+         "  int=ITEMS      int_in: numbers and \"strings\" (one word per character,\n"
+         "                 escapes \\\\ \\\" \\n \\r \\t \\xHH), separated by commas\n"
+         "  pts=X,Y,...    pts_in, in x,y pairs\n"
+         "  nint=N npts=N  control[3] and control[1], the arrays made that long\n"
+         "  ctl6=N         the handle word passed in; by default the handle that the\n"
+         "                 last open workstation returned (0 before the first open\n"
+         "                 and after a failed one)\n"
+         "Numbers are decimal or 0x hexadecimal, -32768 to 65535, kept as 16 bits.\n"
+         "The whole script is checked before the first call: a faulty script makes none.\n"
+         "\n"
+         "Options:\n"
+         "  --replies          print a line per call: reply OP result=R handle=H\n"
+         "                     int=W,... pts=X,Y,...\n"
+         "  --driver-dir DIR   the directory of ps1.pre, ps2.pre, PRTRERR.STR and\n"
+         "                     POSTSCPT.CNF (default " +
+         default_driver_dir +
+         ")\n"
+         "  --port-index N     the default output port, 0 to 6 (default 3, COM1):\n"
+         "                     0-2 LPT1-3, 3-4 COM1-2, 5 resident interpreter, 6 DOS file\n"
+         "  --alert-answer N   answer every alert with button N instead of asking\n"
+         "  --drive L=DIR      map drive letter L (not C) to the host directory DIR\n"
+         "  --com N=DEV        the host device of COMn (default /dev/ttyS<N-1>)\n"
+         "  --lpt N=DEV        the host device of LPTn (default /dev/lp<N-1>)\n"
+         "  --list-calls       list the call names: name, opcode, sub-function, role\n"
+         "  --help             show this text\n"
+         "\n"
+         "Drive C is the driver directory: the driver is told its files are in C:\\,\n"
+         "so it reads C:\\PRTRERR.STR and the like from the --driver-dir directory.\n"
+         "C cannot be mapped with --drive. DOS names without a drive letter are host\n"
+         "paths, relative to the current directory.\n"
+         "\n"
+         "Alerts are shown on standard error and answered from the terminal (Enter\n"
+         "takes the default button); without a terminal the default button is taken.\n"
+         "\n"
+         "Exit status: 0 the script ran, 1 an output failure switched the output off,\n"
+         "2 a usage or script error (no call was made).\n";
+}
+
+}  // namespace psdrv::host

@@ -1,0 +1,52 @@
+// The command line of psdrv.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/linux/linux_parallel.h"
+#include "platform/linux/linux_serial.h"
+
+namespace psdrv::host {
+
+struct DriveMapping {
+  char letter = 'C';  // upper case
+  std::string directory;
+};
+
+struct PortDevice {
+  unsigned number = 1;  // COMn or LPTn, from 1
+  std::string device;
+};
+
+struct Options {
+  std::string script = "-";  // "-": standard input
+  bool replies = false;
+  bool help = false;
+  bool list_calls = false;
+  std::optional<std::string> driver_dir;  // empty: the default of the build or install
+  std::uint8_t port_index = 3;            // the header's port index byte
+  std::optional<std::int16_t> alert_answer;
+  std::vector<DriveMapping> drives;          // besides C, the driver directory
+  std::vector<PortDevice> serial_devices;    // --com
+  std::vector<PortDevice> parallel_devices;  // --lpt
+};
+
+// The highest COMn and LPTn: the ports of the serial and parallel backends,
+// which are also those that DOS device names reach.
+inline constexpr unsigned kMaxComPort = LinuxSerial::kPorts;
+inline constexpr unsigned kMaxLptPort = LinuxParallel::kPorts;
+
+struct ParsedOptions {
+  Options options;
+  std::optional<std::string> error;  // a usage error, without the program name
+};
+
+ParsedOptions parse_options(int argc, const char* const* argv);
+
+// The text of --help; default_driver_dir is shown as the default.
+std::string usage_text(const std::string& default_driver_dir);
+
+}  // namespace psdrv::host

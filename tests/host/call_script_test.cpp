@@ -1,0 +1,195 @@
+// The call-script reader: numbers, strings, fields, comments and the line
+// numbers of its errors.
+#include "call_script.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace psdrv::host {
+namespace {
+
+struct NumberCase {
+  const char* text;
+  std::optional<long> expected;
+};
+
+TEST(ScriptNumber, ParsesDecimalAndHexWithinTheWordRange) {
+  const NumberCase cases[] = {
+      {"0", 0},
+      {"007", 7},
+      {"65535", 65535},
+      {"65536", std::nullopt},
+      {"-32768", -32768},
+      {"-32769", std::nullopt},
+      {"0x0", 0},
+      {"0xFFFF", 65535},
+      {"0X1a", 26},
+      {"0x10000", std::nullopt},
+      {"0x", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"+1", std::nullopt},
+      {"1e3", std::nullopt},
+      {"12a", std::nullopt},
+      {"-0x1", std::nullopt},
+      {"0xg", std::nullopt},
+      {" 1", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+      {"-99999999999999999999999", std::nullopt},
+  };
+  for (const NumberCase& c : cases) {
+    EXPECT_EQ(parse_script_number(c.text, -32768, 65535), c.expected) << "'" << c.text << "'";
+  }
+}
+
+struct GoodCase {
+  const char* script;
+  int line;
+  std::int16_t opcode;
+  std::int16_t sub;
+  std::vector<std::int16_t> int_in;
+  std::vector<std::int16_t> pts_in;
+  std::uint16_t int_count;
+  std::uint16_t pts_count;
+  std::optional<std::int16_t> handle;
+};
+
+TEST(CallScript, ReadsOneCallPerLine) {
+  const GoodCase cases[] = {
+      {"polyline pts=1,2,3,4", 1, 6, 0, {}, {1, 2, 3, 4}, 0, 2, {}},
+      {"6 int=65535,-1,0x8000,32767", 1, 6, 0, {-1, -1, -32768, 32767}, {}, 4, 0, {}},
+      {"graphic_text pts=10,20 int=\"A,B#C\"", 1, 8, 0, {65, 44, 66, 35, 67}, {10, 20}, 5, 1, {}},
+      {R"(8 int="\\\"\n\r\t\x41\xff")", 1, 8, 0, {92, 34, 10, 13, 9, 65, 255}, {}, 7, 0, {}},
+      {"8 int=\"a b\"", 1, 8, 0, {97, 32, 98}, {}, 3, 0, {}},
+      {"8 int=1,\"\",2", 1, 8, 0, {1, 2}, {}, 2, 0, {}},
+      {"8 int=\"x\",\"y\",0", 1, 8, 0, {120, 121, 0}, {}, 3, 0, {}},
+      {"8 int=\"#\"  # a comment with a \" quote", 1, 8, 0, {35}, {}, 1, 0, {}},
+      {"form_advance", 1, 5, 20, {}, {}, 0, 0, {}},
+      {"form_advance_22", 1, 5, 22, {}, {}, 0, 0, {}},
+      {"set_text_size pts=5,7", 1, 5, 18501, {}, {5, 7}, 0, 1, {}},
+      {"bar pts=1,2,3,4", 1, 11, 1, {}, {1, 2, 3, 4}, 0, 2, {}},
+      {"curved_fill_area_primitive", 1, 11, 13, {}, {}, 0, 0, {}},
+      {"escape sub=22", 1, 5, 22, {}, {}, 0, 0, {}},
+      {"5 sub=0xFFFF", 1, 5, -1, {}, {}, 0, 0, {}},
+      {"3 sub=7", 1, 3, 7, {}, {}, 0, 0, {}},
+      {"6 nint=200 int=1,2", 1, 6, 0, {1, 2}, {}, 200, 0, {}},
+      {"6 npts=4096 pts=1,2", 1, 6, 0, {}, {1, 2}, 0, 4096, {}},
+      {"6 nint=65535 npts=0", 1, 6, 0, {}, {}, 65535, 0, {}},
+      {"6 nint=2 int=1,2", 1, 6, 0, {1, 2}, {}, 2, 0, {}},
+      {"6 ctl6=-5", 1, 6, 0, {}, {}, 0, 0, -5},
+      {"6 ctl6=0xFFFF", 1, 6, 0, {}, {}, 0, 0, -1},
+      {"6 int= pts=", 1, 6, 0, {}, {}, 0, 0, {}},
+      {"-1", 1, -1, 0, {}, {}, 0, 0, {}},
+      {"65535", 1, -1, 0, {}, {}, 0, 0, {}},
+      {"0x66", 1, 102, 0, {}, {}, 0, 0, {}},
+      {"  # only a comment\n\n\t \nclose_workstation # trailing", 4, 2, 0, {}, {}, 0, 0, {}},
+      {"\t  6\t pts=1,2  ", 1, 6, 0, {}, {1, 2}, 0, 1, {}},
+      {"#\n#\r\n\r\n2\r\n", 4, 2, 0, {}, {}, 0, 0, {}},
+  };
+  for (const GoodCase& c : cases) {
+    const ParsedScript parsed = parse_script(c.script);
+    ASSERT_FALSE(parsed.error) << c.script << ": " << parsed.error->message;
+    ASSERT_EQ(parsed.calls.size(), 1u) << c.script;
+    const ScriptCall& call = parsed.calls[0];
+    EXPECT_EQ(call.line, c.line) << c.script;
+    EXPECT_EQ(call.opcode, c.opcode) << c.script;
+    EXPECT_EQ(call.sub_function, c.sub) << c.script;
+    EXPECT_EQ(call.int_in, c.int_in) << c.script;
+    EXPECT_EQ(call.pts_in, c.pts_in) << c.script;
+    EXPECT_EQ(call.int_in_count(), c.int_count) << c.script;
+    EXPECT_EQ(call.pts_in_count(), c.pts_count) << c.script;
+    EXPECT_EQ(call.handle, c.handle) << c.script;
+  }
+}
+
+TEST(CallScript, KeepsTheOrderAndLinesOfManyCalls) {
+  const ParsedScript parsed = parse_script(
+      "open_workstation\n\n# x\nset_line_colour_index int=2\n"
+      "update_workstation\nform_advance\n2");
+  ASSERT_FALSE(parsed.error);
+  ASSERT_EQ(parsed.calls.size(), 5u);
+  const int lines[] = {1, 4, 5, 6, 7};
+  const std::int16_t opcodes[] = {1, 17, 4, 5, 2};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(parsed.calls[i].line, lines[i]);
+    EXPECT_EQ(parsed.calls[i].opcode, opcodes[i]);
+  }
+}
+
+TEST(CallScript, EmptyScriptHasNoCalls) {
+  for (const char* script : {"", "\n\n", "# nothing\n   \n"}) {
+    const ParsedScript parsed = parse_script(script);
+    EXPECT_FALSE(parsed.error);
+    EXPECT_TRUE(parsed.calls.empty());
+  }
+}
+
+struct BadCase {
+  const char* script;
+  int line;
+  const char* message;  // a part of the message
+};
+
+TEST(CallScript, ReportsTheFirstFaultWithItsLineAndNoCalls) {
+  const BadCase cases[] = {
+      {"2\npolylin\n", 2, "unknown call 'polylin'"},
+      {"polyline\nPolyline", 2, "unknown call 'Polyline'"},
+      {"6 int=1,,2", 1, "empty item"},
+      {"6 int=1,", 1, "empty item"},
+      {"6 int=,1", 1, "empty item"},
+      {"6 int=70000", 1, "out of range"},
+      {"6 int=-32769", 1, "out of range"},
+      {"6 int=12x", 1, "bad number '12x'"},
+      {"6 pts=1,2,3", 1, "x,y pairs"},
+      {"6 pts=1,\"a\"", 1, "bad number"},
+      {"6 pts=1,,2,3", 1, "empty item"},
+      {"6 pts=0x10000,1", 1, "out of range"},
+      {"6 foo=1", 1, "unknown field 'foo'"},
+      {"6 INT=1", 1, "unknown field 'INT'"},
+      {"6 int=1 int=2", 1, "given twice"},
+      {"6 nint=1 int=1,2", 1, "nint=1 is less than the 2 words listed"},
+      {"6 npts=1 pts=1,2,3,4", 1, "npts=1 is less than the 2 points listed"},
+      {"6 nint=65536", 1, "out of range"},
+      {"6 nint=-1", 1, "out of range"},
+      {"6 npts=x", 1, "bad number"},
+      {"6 sub=", 1, "bad number"},
+      {"6 ctl6=65536", 1, "out of range"},
+      {"8 int=\"abc", 1, "unterminated string"},
+      {"8 int=\"abc\\", 1, "unterminated string"},
+      {"8 int=\"a\\q\"", 1, "unknown escape '\\q'"},
+      {"8 int=\"\\x4\"", 1, "two hexadecimal digits"},
+      {"8 int=\"\\x4g\"", 1, "two hexadecimal digits"},
+      {"8 int=\"a\"1", 1, "expected ','"},
+      {"6 junk", 1, "expected a field"},
+      {"6 =5", 1, "expected a field"},
+      {"int=1", 1, "expected a call name or opcode"},
+      {"bar sub=2", 1, "sub= cannot be given"},
+      {"70000", 1, "out of range"},
+      {"-32769", 1, "out of range"},
+      {"6x", 1, "bad number '6x'"},
+      {"1\n2\n\n# x\n6 pts=1\n", 5, "x,y pairs"},
+      {"1\r\n2\r\n3 bad\r\n", 3, "expected a field"},
+  };
+  for (const BadCase& c : cases) {
+    const ParsedScript parsed = parse_script(c.script);
+    ASSERT_TRUE(parsed.error) << c.script;
+    EXPECT_EQ(parsed.error->line, c.line) << c.script;
+    EXPECT_NE(parsed.error->message.find(c.message), std::string::npos)
+        << c.script << ": " << parsed.error->message;
+    EXPECT_TRUE(parsed.calls.empty()) << c.script;
+  }
+}
+
+TEST(CallScript, ErrorNamesTheSourceAndLine) {
+  EXPECT_EQ(format_script_error("script.calls", {2, "unknown call 'polylin'"}),
+            "script.calls:2: unknown call 'polylin'");
+  const ParsedScript parsed = parse_script("polyline\npolylin\n");
+  ASSERT_TRUE(parsed.error);
+  EXPECT_EQ(format_script_error("<stdin>", *parsed.error), "<stdin>:2: unknown call 'polylin'");
+}
+
+}  // namespace
+}  // namespace psdrv::host

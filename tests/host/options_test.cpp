@@ -1,0 +1,107 @@
+// The command line: accepted forms and usage errors.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reply_printer.h"
+
+namespace psdrv::host {
+namespace {
+
+ParsedOptions parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "psdrv");
+  return parse_options(static_cast<int>(args.size()), args.data());
+}
+
+TEST(Options, DefaultsReadStandardInputWithPortIndexThree) {
+  const ParsedOptions parsed = parse({});
+  ASSERT_FALSE(parsed.error);
+  EXPECT_EQ(parsed.options.script, "-");
+  EXPECT_EQ(parsed.options.port_index, 3);
+  EXPECT_FALSE(parsed.options.replies);
+  EXPECT_FALSE(parsed.options.alert_answer);
+  EXPECT_FALSE(parsed.options.driver_dir);
+}
+
+TEST(Options, AcceptsEveryOptionInBothForms) {
+  const ParsedOptions parsed =
+      parse({"--replies", "--driver-dir", "/d", "--port-index=6", "--alert-answer", "2", "--drive",
+             "d=/tmp", "--drive=Z=/z", "--com", "2=/dev/pts/7", "--lpt=3=/dev/null", "x.calls"});
+  ASSERT_FALSE(parsed.error) << *parsed.error;
+  const Options& o = parsed.options;
+  EXPECT_TRUE(o.replies);
+  EXPECT_EQ(o.driver_dir, "/d");
+  EXPECT_EQ(o.port_index, 6);
+  EXPECT_EQ(o.alert_answer, 2);
+  ASSERT_EQ(o.drives.size(), 2u);
+  EXPECT_EQ(o.drives[0].letter, 'D');
+  EXPECT_EQ(o.drives[0].directory, "/tmp");
+  EXPECT_EQ(o.drives[1].letter, 'Z');
+  ASSERT_EQ(o.serial_devices.size(), 1u);
+  EXPECT_EQ(o.serial_devices[0].number, 2u);
+  EXPECT_EQ(o.serial_devices[0].device, "/dev/pts/7");
+  ASSERT_EQ(o.parallel_devices.size(), 1u);
+  EXPECT_EQ(o.parallel_devices[0].number, 3u);
+  EXPECT_EQ(o.script, "x.calls");
+}
+
+TEST(Options, DashIsStandardInputAndDoubleDashEndsOptions) {
+  EXPECT_EQ(parse({"-"}).options.script, "-");
+  const ParsedOptions parsed = parse({"--", "--replies"});
+  ASSERT_FALSE(parsed.error);
+  EXPECT_EQ(parsed.options.script, "--replies");
+  EXPECT_FALSE(parsed.options.replies);
+}
+
+TEST(Options, RejectsBadUse) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"--bogus"},
+      {"-x"},
+      {"--replies=1"},
+      {"a.calls", "b.calls"},
+      {"--port-index"},
+      {"--port-index", "7"},
+      {"--port-index", "-1"},
+      {"--port-index", "x"},
+      {"--alert-answer", "0"},
+      {"--alert-answer", "one"},
+      {"--driver-dir="},
+      {"--drive", "C=/tmp"},
+      {"--drive", "c=/tmp"},
+      {"--drive", "D=/a", "--drive", "d=/b"},
+      {"--drive", "1=/a"},
+      {"--drive", "D"},
+      {"--drive", "D="},
+      {"--drive", "DD=/a"},
+      {"--com", "0=/dev/x"},
+      {"--com", "5=/dev/x"},
+      {"--com", "1="},
+      {"--com", "/dev/x"},
+      {"--com", "1=/a", "--com", "1=/b"},
+      {"--lpt", "4=/dev/x"},
+  };
+  for (const auto& args : cases) {
+    const ParsedOptions parsed = parse(args);
+    EXPECT_TRUE(parsed.error) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
+  }
+}
+
+TEST(Options, HelpNamesTheDefaultDriverDirectory) {
+  const std::string text = usage_text("/some/driver/dir");
+  EXPECT_NE(text.find("/some/driver/dir"), std::string::npos);
+  EXPECT_NE(text.find("Drive C is the driver directory"), std::string::npos);
+}
+
+TEST(ReplyPrinter, PrintsSignedWordsAndEmptyLists) {
+  const std::int16_t words[] = {2549, 3299, -1};
+  const std::int16_t points[] = {4, 4, -32768, 32767};
+  EXPECT_EQ(format_reply(1, 1, 1, words, points),
+            "reply 1 result=1 handle=1 int=2549,3299,-1 pts=4,4,-32768,32767");
+  EXPECT_EQ(format_reply(-1, 0, -7, {}, {}), "reply -1 result=0 handle=-7 int= pts=");
+}
+
+}  // namespace
+}  // namespace psdrv::host

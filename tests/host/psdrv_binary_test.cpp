@@ -1,0 +1,333 @@
+// End-to-end runs of the psdrv program: scripts in, reply lines, messages and
+// exit statuses out. Every run happens in a fresh directory and in a session
+// of its own, so the program has no terminal and answers alerts by default.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "call_script.h"
+
+namespace psdrv::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream stream(line);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+class PsdrvBinary : public ::testing::Test {
+ protected:
+  PsdrvBinary() {
+    char pattern[] = "/tmp/psdrv_host_test_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    EXPECT_NE(made, nullptr);
+    dir_ = made != nullptr ? made : "/tmp";
+    io_ = dir_ / ".io";
+    fs::create_directory(io_);
+  }
+  ~PsdrvBinary() override {
+    std::error_code error;
+    fs::remove_all(dir_, error);
+  }
+
+  // Runs psdrv with args in the test directory, input on standard input.
+  RunResult run(const std::vector<std::string>& args, const std::string& input = "") {
+    write_file(io_ / "stdin", input);
+    std::vector<std::string> all = {PSDRV_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string in_path = (io_ / "stdin").string();
+    const std::string out_path = (io_ / "stdout").string();
+    const std::string err_path = (io_ / "stderr").string();
+    const std::string cwd = dir_.string();
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // A new session has no controlling terminal: /dev/tty cannot be opened.
+      setsid();
+      if (chdir(cwd.c_str()) != 0) _exit(126);
+      const int in = open(in_path.c_str(), O_RDONLY);
+      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || out < 0 || err < 0) _exit(126);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    return result;
+  }
+
+  fs::path dir_;
+  fs::path io_;
+};
+
+TEST_F(PsdrvBinary, UnknownAndNoOpOpcodesReplyWithZeroCounts) {
+  const RunResult r = run({"--replies"},
+                          "0\n-1\n40\n99\n140\n10\n26\n100\n135\n"
+                          "escape sub=19\n5 sub=33\n11 sub=14\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "reply 0 result=0 handle=0 int= pts=\n"
+            "reply -1 result=0 handle=0 int= pts=\n"
+            "reply 40 result=0 handle=0 int= pts=\n"
+            "reply 99 result=0 handle=0 int= pts=\n"
+            "reply 140 result=0 handle=0 int= pts=\n"
+            "reply 10 result=0 handle=0 int= pts=\n"
+            "reply 26 result=0 handle=0 int= pts=\n"
+            "reply 100 result=0 handle=0 int= pts=\n"
+            "reply 135 result=0 handle=0 int= pts=\n"
+            "reply 5 result=0 handle=0 int= pts=\n"
+            "reply 5 result=0 handle=0 int= pts=\n"
+            "reply 11 result=0 handle=0 int= pts=\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(PsdrvBinary, WithoutRepliesNothingIsPrinted) {
+  const RunResult r = run({}, "0\n40\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(PsdrvBinary, MisspeltCallOnLineTwoMakesNoCallAtAll) {
+  // The first line would open a document in OBS.PS; the script must be
+  // refused before it is made.
+  const std::string script =
+      "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"OBS.PS\",0\n"
+      "polylin pts=1,2,3,4\n";
+  write_file(dir_ / "bad.calls", script);
+  const RunResult r = run({"--replies", "bad.calls"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "bad.calls:2: unknown call 'polylin'\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(dir_ / "OBS.PS"));
+
+  const RunResult from_stdin = run({"--replies", "-"}, script);
+  EXPECT_EQ(from_stdin.status, 2);
+  EXPECT_EQ(from_stdin.err, "<stdin>:2: unknown call 'polylin'\n");
+  EXPECT_EQ(from_stdin.out, "");
+  EXPECT_FALSE(fs::exists(dir_ / "OBS.PS"));
+}
+
+TEST_F(PsdrvBinary, CountsBeyondTheDriverCapsRun) {
+  const RunResult r = run({"--replies"},
+                          "polyline npts=4096\n"
+                          "escape sub=32 nint=200\n"
+                          "graphic_text nint=200 int=\"x\" npts=1\n"
+                          "polyline npts=65535 nint=65535\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = split_lines(r.out);
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[0].rfind("reply 6 ", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("reply 5 ", 0), 0u);
+  EXPECT_EQ(lines[2].rfind("reply 8 ", 0), 0u);
+  EXPECT_EQ(lines[3].rfind("reply 6 ", 0), 0u);
+}
+
+TEST_F(PsdrvBinary, HandleWordIsTheLastOpenOrCtl6) {
+  // Before any open the host passes 0; ctl6= sets the word for one call only.
+  const RunResult before = run({"--replies"}, "0 ctl6=7\n0\n");
+  EXPECT_EQ(before.status, 0) << before.err;
+  EXPECT_EQ(before.out,
+            "reply 0 result=0 handle=7 int= pts=\n"
+            "reply 0 result=0 handle=0 int= pts=\n");
+
+  // Without ctl6= every call, an open included, passes what the last open
+  // returned; a good open leaves the handle it was given in control[6].
+  const RunResult after =
+      run({"--replies", "--alert-answer", "1"},
+          "open_workstation ctl6=5 int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0\n"
+          "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0 ctl6=3\n0\n");
+  EXPECT_EQ(after.status, 0) << after.err;
+  const std::vector<std::string> lines = split_lines(after.out);
+  ASSERT_EQ(lines.size(), 5u) << after.out;
+  const char* handles[] = {"handle=5", "handle=5", "handle=5", "handle=3", "handle=5"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::vector<std::string> words = split_words(lines[i]);
+    ASSERT_GE(words.size(), 4u) << lines[i];
+    EXPECT_EQ(words[3], handles[i]) << lines[i];
+  }
+}
+
+// The opcodes of both handler tables that have a role of their own.
+const std::set<int> kOpcodesWithRoles = {1,   2,   3,   4,   5,   6,   7,   8,   9,   11,  12,
+                                         13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,
+                                         24,  25,  32,  39,  102, 104, 106, 107, 108, 112, 113,
+                                         114, 119, 129, 133, 134, 136, 137, 138, 139};
+const std::set<int> kEscapes = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 18500, 18501};
+const std::set<int> kPrimitives = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+
+struct Listed {
+  std::string name;
+  int opcode = 0;
+  int sub = -1;  // -1: none
+};
+
+std::vector<Listed> parse_list(const std::string& text) {
+  std::vector<Listed> listed;
+  for (const std::string& line : split_lines(text)) {
+    const std::vector<std::string> words = split_words(line);
+    EXPECT_GE(words.size(), 3u) << line;
+    if (words.size() < 3) continue;
+    Listed entry;
+    entry.name = words[0];
+    entry.opcode = std::stoi(words[1]);
+    if (words[2].find_first_not_of("0123456789") == std::string::npos) {
+      entry.sub = std::stoi(words[2]);
+      EXPECT_GE(words.size(), 4u) << line << ": no role";
+    }
+    listed.push_back(entry);
+  }
+  return listed;
+}
+
+TEST_F(PsdrvBinary, ListCallsNamesEveryOpcodeEscapeAndPrimitive) {
+  const RunResult r = run({"--list-calls"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Listed> listed = parse_list(r.out);
+
+  std::set<std::string> names;
+  std::set<int> opcodes;
+  std::set<int> escapes;
+  std::set<int> primitives;
+  for (const Listed& entry : listed) {
+    EXPECT_TRUE(names.insert(entry.name).second) << "twice: " << entry.name;
+    EXPECT_EQ(entry.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"),
+              std::string::npos)
+        << entry.name;
+    if (entry.sub < 0) {
+      EXPECT_TRUE(opcodes.insert(entry.opcode).second) << "opcode twice: " << entry.opcode;
+    } else if (entry.opcode == 5) {
+      EXPECT_TRUE(escapes.insert(entry.sub).second) << "escape twice: " << entry.sub;
+    } else {
+      EXPECT_EQ(entry.opcode, 11) << entry.name;
+      EXPECT_TRUE(primitives.insert(entry.sub).second) << "primitive twice: " << entry.sub;
+    }
+  }
+  EXPECT_EQ(opcodes, kOpcodesWithRoles);
+  EXPECT_EQ(escapes, kEscapes);
+  EXPECT_EQ(primitives, kPrimitives);
+  EXPECT_TRUE(names.count("open_workstation") && names.count("polyline") &&
+              names.count("form_advance") && names.count("define_font") && names.count("bar"));
+}
+
+TEST_F(PsdrvBinary, EveryListedNameMakesTheListedCall) {
+  const RunResult list = run({"--list-calls"});
+  ASSERT_EQ(list.status, 0);
+  const std::vector<Listed> listed = parse_list(list.out);
+  std::string script;
+  for (const Listed& entry : listed) script += entry.name + "\n";
+
+  // The run may switch the output off (an open without a file name), but
+  // every call is still made.
+  const RunResult r = run({"--replies", "--port-index", "6", "--alert-answer", "1"}, script);
+  ASSERT_LE(r.status, 1) << r.err;
+  const std::vector<std::string> lines = split_lines(r.out);
+  ASSERT_EQ(lines.size(), listed.size()) << r.out << r.err;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind("reply " + std::to_string(listed[i].opcode) + " ", 0), 0u)
+        << listed[i].name << ": " << lines[i];
+  }
+}
+
+TEST_F(PsdrvBinary, TheExampleScriptRuns) {
+  const fs::path example = fs::path(PSDRV_SOURCE_DIR) / "examples" / "typical_road.calls";
+  const std::string text = read_file(example);
+  const ParsedScript script = parse_script(text);
+  ASSERT_FALSE(script.error) << script.error->message;
+  ASSERT_GE(script.calls.size(), 7u);
+  EXPECT_EQ(script.calls.front().opcode, 1);
+  EXPECT_EQ(script.calls.back().opcode, 2);
+
+  const RunResult r = run({"--replies", example.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = split_lines(r.out);
+  ASSERT_EQ(lines.size(), script.calls.size()) << r.out;
+  // Once open workstation succeeds, its document must be in the file the
+  // script names, in the directory the program ran in.
+  if (lines[0].rfind("reply 1 result=1 ", 0) == 0) {
+    EXPECT_EQ(read_file(dir_ / "OUT.PS").rfind("%!PS-Adobe-1.0", 0), 0u);
+  }
+}
+
+TEST_F(PsdrvBinary, HelpExitsZero) {
+  const RunResult r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Usage: psdrv"), std::string::npos);
+  EXPECT_NE(r.out.find("--list-calls"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+TEST_F(PsdrvBinary, UsageErrorsExitTwoBeforeAnyCall) {
+  const UsageCase cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--replies", "missing.calls"}, "missing.calls"},
+      {{"--replies", "--driver-dir", "/nonexistent/psdrv"}, "/nonexistent/psdrv"},
+      {{"--replies", "--drive", "C=/tmp"}, "drive C"},
+      {{"--replies", "--drive", "D=/nonexistent/psdrv"}, "/nonexistent/psdrv"},
+      {{"--replies", "--port-index", "9"}, "--port-index"},
+      {{"--replies", "a.calls", "b.calls"}, "only one script"},
+  };
+  for (const UsageCase& c : cases) {
+    const RunResult r = run(c.args, "0\n");
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.args[0];
+  }
+}
+
+}  // namespace
+}  // namespace psdrv::host
