@@ -253,7 +253,9 @@ struct LinuxDosFiles::Impl {
       while (const dirent* entry = readdir(dir)) {
         if (!same_folded(entry->d_name, spelled)) continue;
         if (best[0] == '\0' || std::strcmp(entry->d_name, best) < 0) {
-          std::strncpy(best, entry->d_name, sizeof best - 1);
+          const std::size_t name_length = strnlen(entry->d_name, sizeof best - 1);
+          std::memcpy(best, entry->d_name, name_length);
+          best[name_length] = '\0';
         }
       }
       closedir(dir);
