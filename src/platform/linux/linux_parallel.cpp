@@ -35,29 +35,14 @@ std::uint8_t bios_printer_status(std::uint8_t raw) {
   return static_cast<std::uint8_t>((raw ^ kInvertedLines) & kReportedBits);
 }
 
-LinuxParallel::LinuxParallel() {
-  const char* defaults[kPorts] = {"/dev/lp0", "/dev/lp1", "/dev/lp2"};
-  for (unsigned i = 0; i < kPorts; ++i) ports_[i].path = defaults[i];
-}
-
-LinuxParallel::~LinuxParallel() {
-  for (Port& p : ports_) {
-    if (p.fd >= 0) ::close(p.fd);
-  }
-}
-
 bool LinuxParallel::set_device(unsigned index, const char* host_path) {
-  if (index >= kPorts || host_path == nullptr || host_path[0] == '\0') return false;
-  Port& p = ports_[index];
-  if (p.fd >= 0) ::close(p.fd);
-  p.fd = -1;
-  p.path = host_path;
-  return true;
+  return ports_.set_path(index, host_path);
 }
 
 int LinuxParallel::descriptor(std::uint8_t port) {
-  if (port >= kPorts) return -1;
-  Port& p = ports_[port];
+  auto* found = ports_.port(port);
+  if (found == nullptr) return -1;
+  auto& p = *found;
   if (p.fd < 0) p.fd = ::open(p.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   return p.fd;
 }

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "platform/linux/port_devices.h"
 #include "platform/parallel_bios.h"
 
 namespace psdrv {
@@ -24,8 +24,7 @@ class LinuxParallel final : public ParallelBios {
   // How long print() waits for the printer to take a byte.
   static constexpr int kDefaultWaitMilliseconds = 1000;
 
-  LinuxParallel();
-  ~LinuxParallel() override;
+  LinuxParallel() = default;
   LinuxParallel(const LinuxParallel&) = delete;
   LinuxParallel& operator=(const LinuxParallel&) = delete;
 
@@ -38,16 +37,12 @@ class LinuxParallel final : public ParallelBios {
   std::uint8_t status(std::uint8_t port) override;
 
  private:
-  struct Port {
-    std::string path;
-    int fd = -1;
-  };
   // The descriptor of a port, opened on first use; -1 when the port does
   // not exist or its device cannot be opened.
   int descriptor(std::uint8_t port);
   static std::uint8_t status_of(int fd);
 
-  Port ports_[kPorts];
+  PortDevices<kPorts> ports_{"/dev/lp"};
   int wait_ms_ = kDefaultWaitMilliseconds;
 };
 

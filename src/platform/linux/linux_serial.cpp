@@ -84,31 +84,16 @@ void set_line_from_bios_params(termios& t, std::uint8_t params) {
   cfsetospeed(&t, speed);
 }
 
-LinuxSerial::LinuxSerial() {
-  const char* defaults[kPorts] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
-  for (unsigned i = 0; i < kPorts; ++i) ports_[i].path = defaults[i];
-}
-
-LinuxSerial::~LinuxSerial() {
-  for (Port& p : ports_) {
-    if (p.fd >= 0) ::close(p.fd);
-  }
-}
-
 bool LinuxSerial::set_device(unsigned index, const char* host_path) {
-  if (index >= kPorts || host_path == nullptr || host_path[0] == '\0') return false;
-  Port& p = ports_[index];
-  if (p.fd >= 0) ::close(p.fd);
-  p.fd = -1;
-  p.path = host_path;
-  return true;
+  return ports_.set_path(index, host_path);
 }
 
 // A port used before init() is put in raw mode but keeps the speed and
 // framing the host gave it (as set with stty, say).
 int LinuxSerial::descriptor(std::uint8_t port) {
-  if (port >= kPorts) return -1;
-  Port& p = ports_[port];
+  auto* found = ports_.port(port);
+  if (found == nullptr) return -1;
+  auto& p = *found;
   if (p.fd >= 0) return p.fd;
   p.fd = ::open(p.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (p.fd < 0) return -1;

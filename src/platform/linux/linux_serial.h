@@ -9,8 +9,8 @@
 #include <termios.h>
 
 #include <cstdint>
-#include <string>
 
+#include "platform/linux/port_devices.h"
 #include "platform/serial_bios.h"
 
 namespace psdrv {
@@ -25,8 +25,7 @@ class LinuxSerial final : public SerialBios {
   // How long send() waits for room and receive() for a byte.
   static constexpr int kDefaultWaitMilliseconds = 1000;
 
-  LinuxSerial();
-  ~LinuxSerial() override;
+  LinuxSerial() = default;
   LinuxSerial(const LinuxSerial&) = delete;
   LinuxSerial& operator=(const LinuxSerial&) = delete;
 
@@ -41,17 +40,13 @@ class LinuxSerial final : public SerialBios {
   std::uint16_t status(std::uint8_t port) override;
 
  private:
-  struct Port {
-    std::string path;
-    int fd = -1;
-  };
   // The descriptor of a port, opened (raw, host speed) on first use; -1 when
   // the port does not exist or its device cannot be opened.
   int descriptor(std::uint8_t port);
   static std::uint8_t line_status(int fd);
   static std::uint8_t modem_status(int fd);
 
-  Port ports_[kPorts];
+  PortDevices<kPorts> ports_{"/dev/ttyS"};
   int wait_ms_ = kDefaultWaitMilliseconds;
 };
 
