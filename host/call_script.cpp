@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "call_names.h"
+#include "quoted.h"
 
 namespace psdrv::host {
 namespace {
@@ -23,13 +24,6 @@ struct LineError {
 };
 
 [[noreturn]] void fail(std::string message) { throw LineError{std::move(message)}; }
-
-std::string quoted(std::string_view text) {
-  std::string out = "'";
-  out += text;
-  out += '\'';
-  return out;
-}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -3,19 +3,10 @@
 #include <string_view>
 
 #include "call_script.h"
+#include "quoted.h"
 
 namespace psdrv::host {
 namespace {
-
-std::string quoted(std::string_view text) {
-  // Built by appending: g++ 12 at -O2 warns falsely about "'" + std::string.
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '\'';
-  out += text;
-  out += '\'';
-  return out;
-}
 
 // Reads "N=VALUE" with N a number from 1 to max.
 bool split_numbered(std::string_view text, unsigned max, unsigned& number, std::string& value) {
