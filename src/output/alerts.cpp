@@ -21,19 +21,12 @@ class ErrorTextReader {
  public:
   explicit ErrorTextReader(std::uint16_t handle) : handle_(handle) {}
 
-  // The next byte while searching for the entry: blocks go to the start of
-  // error_text. False at the end of the file.
-  bool next_search_byte(std::uint8_t& byte) {
-    if (position_ == end_ && !refill(0)) return false;
-    byte = state.error_text[position_++];
-    return true;
-  }
-
-  // The next byte while collecting: blocks go behind the `collected` bytes
-  // already kept at the start of error_text. False at the end of the file
-  // and when no room is left.
-  bool next_collect_byte(std::size_t collected, std::uint8_t& byte) {
-    if (position_ == end_ && !refill(collected)) return false;
+  // The next byte of the file. A block that has been used up is followed by
+  // the next one, read into error_text from index keep on: 0 while the entry
+  // is searched, the number of bytes collected so far while it is collected.
+  // False at the end of the file and when no room is left.
+  bool next_byte(std::size_t keep, std::uint8_t& byte) {
+    if (position_ == end_ && !refill(keep)) return false;
     byte = state.error_text[position_++];
     return true;
   }
@@ -61,7 +54,7 @@ bool collect_entry(std::uint16_t handle, int number) {
   ErrorTextReader reader(handle);
   std::uint8_t byte = 0;
   for (;;) {
-    if (!reader.next_search_byte(byte)) return false;
+    if (!reader.next_byte(0, byte)) return false;
     if (byte != kEntrySeparator) continue;
     if (number == 0) break;
     --number;
@@ -69,7 +62,7 @@ bool collect_entry(std::uint16_t handle, int number) {
 
   std::size_t collected = 0;
   for (;;) {
-    if (!reader.next_collect_byte(collected, byte)) return false;
+    if (!reader.next_byte(collected, byte)) return false;
     if (byte == kEntrySeparator) break;
     if (byte < 0x20) continue;
     state.error_text[collected++] = byte;

@@ -8,14 +8,6 @@
 #include "platform/platform.h"
 
 namespace psdrv {
-namespace {
-
-void release_out_buffer() {
-  if (state.out_buffer != nullptr) platform().memory->release(state.out_buffer);
-  state.out_buffer = nullptr;
-}
-
-}  // namespace
 
 void output_file_open() {
   DosFiles& files = *platform().files;

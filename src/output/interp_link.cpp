@@ -18,16 +18,12 @@ void interp_open() {
   }
   state.out_count = 0;
   alert_show(1, kAlertTextInterpreterMissing);
-  platform().memory->release(state.out_buffer);
-  state.out_buffer = nullptr;
+  release_out_buffer();
   raise_output_suppressed();
 }
 
 void interp_put(std::uint8_t) {}
 
-void interp_close() {
-  if (state.out_buffer != nullptr) platform().memory->release(state.out_buffer);
-  state.out_buffer = nullptr;
-}
+void interp_close() { release_out_buffer(); }
 
 }  // namespace psdrv

@@ -4,6 +4,7 @@
 
 #include "core/driver_state.h"
 #include "output/port_ops.h"
+#include "platform/platform.h"
 
 namespace psdrv {
 namespace {
@@ -18,6 +19,11 @@ constexpr std::array<PortOps, kPortTypes> kPorts = {{
 }  // namespace
 
 void port_close_nothing() {}
+
+void release_out_buffer() {
+  if (state.out_buffer != nullptr) platform().memory->release(state.out_buffer);
+  state.out_buffer = nullptr;
+}
 
 void raise_output_suppressed() {
   if (state.output_suppressed != 0xFFFF) ++state.output_suppressed;

@@ -33,4 +33,7 @@ void interp_close();
 // Nothing to do at close.
 void port_close_nothing();
 
+// Gives out_buffer back to DOS, if it is held (file and interpreter ports).
+void release_out_buffer();
+
 }  // namespace psdrv

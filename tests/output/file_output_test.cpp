@@ -13,17 +13,12 @@ class FileOutput : public DriverTest {
   void put(std::size_t n, char c = 'x') {
     for (std::size_t i = 0; i < n; ++i) out_byte(static_cast<std::uint8_t>(c));
   }
-  void open_channel(const char* name = "C:\\OUT.PS") {
-    state.port_type = kPortFile;
-    std::snprintf(state.output_name, sizeof state.output_name, "%s", name);
-    channel_open();
-  }
-  // The alert entries shown so far, by their texts' first words.
+  // How many alerts have been shown so far.
   std::size_t alerts_shown() const { return alerts.shown.size(); }
 };
 
 TEST_F(FileOutput, BufferIsWrittenInBlocksOf1024) {
-  open_channel();
+  open_file_output();
   put(1024);
   EXPECT_TRUE(files.write_sizes().empty()) << "the 1024th byte stays in the buffer";
   EXPECT_EQ(state.out_count, 1024);
@@ -42,7 +37,7 @@ TEST_F(FileOutput, BufferIsWrittenInBlocksOf1024) {
 }
 
 TEST_F(FileOutput, SmallDocumentReachesTheFileAtClose) {
-  open_channel();
+  open_file_output();
   put(10, 'a');
   EXPECT_EQ(files.contents("C:\\OUT.PS"), "");
   channel_close();
@@ -51,14 +46,14 @@ TEST_F(FileOutput, SmallDocumentReachesTheFileAtClose) {
 
 TEST_F(FileOutput, ExistingFileIsAppendedTo) {
   files.add_file("C:\\OUT.PS", "old document\n");
-  open_channel("c:\\out.ps");
+  open_file_output("c:\\out.ps");
   put(3, 'n');
   channel_close();
   EXPECT_EQ(files.contents("C:\\OUT.PS"), "old document\nnnn");
 }
 
 TEST_F(FileOutput, MissingFileIsCreated) {
-  open_channel("C:\\NEW.PS");
+  open_file_output("C:\\NEW.PS");
   put(2, 'z');
   channel_close();
   EXPECT_EQ(files.contents("C:\\NEW.PS"), "zz");
@@ -70,7 +65,7 @@ TEST_F(FileOutput, RefusedMemoryShowsAlert10) {
   set_driver_directory(2, "");
   files.add_file("C:\\PRTRERR.STR", "~0~1~2~3~4~5~6~7~8~9~1ten~");
   memory.refuse = true;
-  open_channel();
+  open_file_output();
   ASSERT_EQ(alerts_shown(), 1u);
   EXPECT_EQ(alerts.shown[0].text, "ten");
   EXPECT_NE(state.output_suppressed, 0);
@@ -82,7 +77,7 @@ TEST_F(FileOutput, FileThatCannotBeCreatedShowsAlert8) {
   set_driver_directory(2, "");
   files.add_file("C:\\PRTRERR.STR", "~0~1~2~3~4~5~6~7~1eight~9~10~");
   files.refuse_create = true;
-  open_channel();
+  open_file_output();
   ASSERT_EQ(alerts_shown(), 1u);
   EXPECT_EQ(alerts.shown[0].text, "eight");
   EXPECT_NE(state.output_suppressed, 0);
@@ -106,7 +101,7 @@ TEST_P(FileWriteFaults, FailedOrShortWriteShowsAlert9AndKeepsWhatWasWritten) {
   files.add_file("C:\\PRTRERR.STR", "~0~1~2~3~4~5~6~7~8~1nine~10~");
   files.fail_write_at = GetParam().fail_write_at;
   files.short_write_at = GetParam().short_write_at;
-  open_channel();
+  open_file_output();
   put(1024, 'a');
   put(1024, 'b');  // the first block goes out
   put(1024, 'c');  // the second block fails
@@ -131,12 +126,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, FileWriteFaults,
 
 TEST_F(FileOutput, SuppressionOutlivesCloseAndReopen) {
   files.refuse_create = true;
-  open_channel("C:\\A.PS");
+  open_file_output("C:\\A.PS");
   ASSERT_NE(state.output_suppressed, 0);
   channel_close();
 
   files.refuse_create = false;
-  open_channel("C:\\B.PS");
+  open_file_output("C:\\B.PS");
   put(10);
   channel_close();
   EXPECT_NE(state.output_suppressed, 0);
@@ -144,7 +139,7 @@ TEST_F(FileOutput, SuppressionOutlivesCloseAndReopen) {
 }
 
 TEST_F(FileOutput, SuppressedByteChangesNothing) {
-  open_channel();
+  open_file_output();
   put(5);
   state.output_suppressed = 1;
   const std::uint16_t before = state.out_count;
