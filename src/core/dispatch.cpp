@@ -7,7 +7,11 @@
 #include "core/driver_state.h"
 #include "core/escape_dispatch.h"
 #include "core/limits.h"
+#include "core/workstation.h"
 #include "document/document_prolog.h"
+#include "graphics/attributes.h"
+#include "graphics/colour.h"
+#include "graphics/drawing_handlers.h"
 
 namespace psdrv {
 namespace {
@@ -18,7 +22,31 @@ constexpr auto kLowTable = [] {
   auto set = [&table](int opcode, Handler handler) {
     table[static_cast<std::size_t>(opcode - kLowOpcodeFirst)] = handler;
   };
+  set(1, open_workstation);
+  set(2, close_workstation);
+  set(3, clear_workstation);
+  set(4, update_workstation);
   set(5, escape_dispatch);
+  set(6, polyline);
+  set(7, polymarker);
+  set(9, fill_area);
+  set(11, drawing_primitive);
+  set(12, set_text_height);
+  set(13, set_text_rotation);
+  set(14, set_colour_representation);
+  set(15, set_line_type);
+  set(16, set_line_width);
+  set(17, set_line_colour);
+  set(18, set_marker_type);
+  set(19, set_marker_height);
+  set(20, set_marker_colour);
+  set(21, set_text_font);
+  set(22, set_text_colour);
+  set(23, set_fill_interior);
+  set(24, set_fill_style);
+  set(25, set_fill_colour);
+  set(32, set_write_mode);
+  set(39, set_text_alignment);
   return table;
 }();
 static_assert(kLowTable.size() == 39);
@@ -26,6 +54,25 @@ static_assert(kLowTable.size() == 39);
 constexpr auto kHighTable = [] {
   std::array<Handler, kHighOpcodeLast - kHighOpcodeFirst + 1> table{};
   table.fill(handle_noop);
+  auto set = [&table](int opcode, Handler handler) {
+    table[static_cast<std::size_t>(opcode - kHighOpcodeFirst)] = handler;
+  };
+  set(102, inquire_extended);
+  set(104, set_fill_perimeter);
+  set(106, set_text_effects);
+  set(107, set_text_point_size);
+  set(108, set_line_ends);
+  set(112, set_user_fill_pattern);
+  set(113, set_user_line_style);
+  set(114, filled_rectangle);
+  set(119, load_fonts);
+  set(129, set_clipping);
+  set(133, set_fill_tint);
+  set(134, set_pattern_rotation);
+  set(136, polyline_subpaths);
+  set(137, fill_area_subpaths);
+  set(138, curved_outline);
+  set(139, curved_fill_area);
   return table;
 }();
 static_assert(kHighTable.size() == 40);

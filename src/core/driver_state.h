@@ -13,17 +13,35 @@
 #include "config/file_state.h"
 #include "config/font_state.h"
 #include "core/call_state.h"
+#include "core/document_settings.h"
+#include "core/inquiry_state.h"
+#include "document/page_state.h"
+#include "graphics/attribute_state.h"
+#include "graphics/clip_state.h"
+#include "graphics/colour_state.h"
+#include "graphics/path_state.h"
 #include "output/alert_state.h"
 #include "output/output_state.h"
+#include "text/alpha_state.h"
+#include "text/text_cache_state.h"
 #include "writer/page_frame.h"
 
 namespace psdrv {
 
 struct DriverState : CallState,
+                     InquiryState,
+                     DocumentSettings,
                      PageFrame,
+                     PageState,
                      FileServiceState,
                      FontTableState,
                      ConfigState,
+                     AttributeState,
+                     ColourState,
+                     ClipState,
+                     PathState,
+                     TextCacheState,
+                     AlphaState,
                      OutputState,
                      AlertState {};
 

@@ -6,6 +6,9 @@
 
 #include "config/font_table.h"
 #include "core/driver_state.h"
+#include "core/setting_escapes.h"
+#include "graphics/attributes.h"
+#include "graphics/colour.h"
 
 namespace psdrv {
 namespace {
@@ -18,7 +21,18 @@ constexpr std::int16_t kHighEscapeLast = kEscTextSizeDevice;
 constexpr auto kLowEscapes = [] {
   std::array<Handler, kLowEscapeLast - kLowEscapeFirst + 1> table{};
   table.fill(handle_noop);
-  table[kEscDefineFont - kLowEscapeFirst] = define_font;
+  auto set = [&table](std::int16_t escape, Handler handler) {
+    table[static_cast<std::size_t>(escape - kLowEscapeFirst)] = handler;
+  };
+  set(kEscFormAdvance, form_advance);
+  set(kEscFormAdvance2, form_advance);
+  set(kEscAlphaInquire, inquire_alpha_page);
+  set(kEscDefineFont, define_font);
+  set(kEscOrientation, set_orientation);
+  set(kEscCopies, set_copies);
+  set(kEscInitOption, set_init_option);
+  set(kEscInitFactor, set_init_factor);
+  set(kEscBitImageValues, set_bit_image_values);
   return table;
 }();
 static_assert(kLowEscapes.size() == 13);
@@ -26,6 +40,8 @@ static_assert(kLowEscapes.size() == 13);
 constexpr auto kHighEscapes = [] {
   std::array<Handler, kHighEscapeLast - kHighEscapeFirst + 1> table{};
   table.fill(handle_noop);
+  table[kEscDirectColour - kHighEscapeFirst] = set_direct_colour;
+  table[kEscTextSizeDevice - kHighEscapeFirst] = set_text_size;
   return table;
 }();
 static_assert(kHighEscapes.size() == 2);

@@ -31,6 +31,7 @@ inline constexpr std::size_t kFileBufferSize = 1024;
 inline constexpr std::size_t kSearchRecordSize = 43;
 inline constexpr std::size_t kSearchNameOffset = 30;
 inline constexpr std::size_t kSearchNameMax = 12;
+inline constexpr std::size_t kDriverFilePathSize = 80;  // a file of the driver directory
 
 // Error strings and alerts.
 inline constexpr std::size_t kErrorTextSize = 256;

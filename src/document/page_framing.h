@@ -1,0 +1,20 @@
+// Page framing: every page runs inside its own save object svobj, so that
+// what a page defined in the printer is gone at its end. A page is shown
+// only when something marked it.
+#pragma once
+
+namespace psdrv {
+
+// Ends the page: shows it and opens the next if it was marked; in every case
+// forgets what the printer was told on it.
+void end_page();
+// Clears the fonts' per-page bits and the colour marks, and forgets the
+// cached colour and text state.
+void reset_page_state();
+// Forgets the current colour and the text definitions.
+void forget_cached_state();
+// Closes the last page and the document; the page count is copies times
+// the pages shown.
+void write_document_trailer();
+
+}  // namespace psdrv

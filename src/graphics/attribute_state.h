@@ -1,0 +1,62 @@
+// The graphics attributes of the open workstation: what the attribute calls
+// stored, and the line type and width as last written to the printer.
+#pragma once
+
+#include <cstdint>
+
+namespace psdrv {
+
+inline constexpr std::size_t kUserPatternBytes = 32;
+inline constexpr std::size_t kUserDashSize = 27;  // 26 characters and the NUL
+
+// Line decorations of line_begin_style and line_end_style.
+enum LineEndStyle : std::int16_t { kLineEndSquare = 0, kLineEndArrow = 1, kLineEndRound = 2 };
+
+// Fill interiors.
+enum FillInterior : std::int16_t {
+  kInteriorHollow = 0,
+  kInteriorSolid = 1,
+  kInteriorPattern = 2,
+  kInteriorHatch = 3,
+  kInteriorUser = 4,
+};
+
+struct AttributeState {
+  std::int16_t line_type = 1;           // 1..7, as last written
+  std::int16_t line_width = 1;          // odd, as last written
+  std::int16_t line_begin_style = 0;
+  std::int16_t line_end_style = 0;
+  std::int16_t line_colour_sel = 1;     // colour index, or -1 for the direct colour
+  std::int16_t marker_colour_sel = 1;
+  std::int16_t text_colour_sel = 1;
+  std::int16_t fill_colour_sel = 1;
+  std::int16_t fill_colour_index = 1;   // last index of opcode 25; 0 skips tints and patterns
+  std::int16_t marker_type = 3;
+  std::int16_t marker_height = 32;
+  std::int16_t fill_interior = kInteriorHollow;
+  std::int16_t fill_style = 1;
+  std::int16_t fill_tint = 0;           // thousandths: 0 the full colour
+  std::int16_t perimeter_on = 1;
+  std::int16_t perimeter_line_attrs = 0;
+  std::int16_t write_mode = 1;
+  std::int16_t pattern_angle = 0;       // 0, 900, 1800 or 2700
+  // The user fill pattern: row 0 first, two bytes a row, leftmost pixel in
+  // the top bit. At load it holds a small framed box.
+  std::uint8_t user_pattern[kUserPatternBytes]{
+      0x00, 0x00, 0x00, 0x00, 0x3f, 0xfc, 0x20, 0x04, 0x20, 0x04, 0x2e, 0x74, 0x2e, 0x54,
+      0x2e, 0x54, 0x2e, 0x54, 0x2e, 0x54, 0x2e, 0x74, 0x20, 0x04, 0x20, 0x04, 0x3f, 0xfc,
+      0x00, 0x00, 0x00, 0x00};
+  char user_dash[kUserDashSize] = "[]";  // dash array of line type 7
+  std::int16_t text_font = 2;
+  std::int16_t text_height = 50;
+  std::int16_t text_width = 0;
+  std::int16_t text_size_x = 1200;      // hundredths of a point
+  std::int16_t text_size_y = 1200;
+  std::int16_t text_size_mode = 0;      // 0 point size, 1 height of opcode 12, 2 escape 18501
+  std::int16_t text_rotation = 0;       // whole degrees
+  std::int16_t text_halign = 0;
+  std::int16_t text_valign = 0;
+  std::int16_t text_effects = 0;
+};
+
+}  // namespace psdrv
