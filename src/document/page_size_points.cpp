@@ -24,10 +24,10 @@ std::int16_t points_for(const std::array<SizeInPoints, N>& table, std::int16_t m
   for (const SizeInPoints& entry : table) {
     if (entry.max_device == max_device) return entry.points;
   }
-  // 16-bit arithmetic, truncating toward zero, as the printer's page sizes
-  // were always computed.
-  const auto sum = static_cast<std::int16_t>(max_device + 14);
-  return static_cast<std::int16_t>(sum / 25 * 6);
+  // Rounded to 6 points, truncating toward zero. Done in 32 bits: the
+  // largest custom pages would wrap a 16-bit sum into a negative box.
+  const std::int32_t points = (static_cast<std::int32_t>(max_device) + 14) / 25 * 6;
+  return static_cast<std::int16_t>(points);
 }
 
 struct PaperName {
