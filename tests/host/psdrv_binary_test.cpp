@@ -331,3 +331,62 @@ TEST_F(PsdrvBinary, UsageErrorsExitTwoBeforeAnyCall) {
 
 }  // namespace
 }  // namespace psdrv::host
+
+namespace psdrv::host {
+namespace {
+
+std::string with_crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST_F(PsdrvBinary, OpenAndCloseWriteTheEmptyDocumentWithThePreamble) {
+  const RunResult r = run({"--driver-dir", PSDRV_SOURCE_DIR "/driver", "-"},
+                          "open_workstation int=0,0,0,0,0,0,0,0,0,0,0,0x0000,\"EMPTY.PS\",0\n"
+                          "close_workstation\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string preamble = read_file(fs::path(PSDRV_SOURCE_DIR) / "driver" / "ps1.pre") +
+                               read_file(fs::path(PSDRV_SOURCE_DIR) / "driver" / "ps2.pre");
+  const std::string expected =
+      with_crlf("%!PS-Adobe-1.0\n%%Title: YAX Document\n%%Creator: YAX\n%%Pages: (atend)\n"
+                "%%BoundingBox: 0 0 611 791 \n%%EndComments\n") +
+      preamble +
+      with_crlf(
+          "gsave\n"
+          "currentdict /yaxdict known not {\n"
+          "/Times-Roman findfont 12 scalefont setfont newpath 72 700 moveto\n"
+          "(Error:  the YAX PostScript preamble is not available on your)show\n"
+          "newpath 72 686 moveto\n"
+          "(  printer.  Pre-download the preamble or include it with)show\n"
+          "newpath 72 672 moveto(  your print job.)show\n"
+          "newpath 72 658 moveto(This print job has been aborted.)show\n"
+          "showpage stop}if yaxdict begin\n"
+          "684 864 0 1 /letter YAXINIDOC yaxinit\n"
+          "1 2549 2550 3300 false YAXMATINI\n"
+          "/fonts 13 array def /fpt 0 def\n"
+          "/GCourier addfont\n/GCourier-Bold addfont\n/GCourier-Oblique addfont\n"
+          "/GCourier-BoldOblique addfont\n/GHelvetica addfont\n/GHelvetica-Bold addfont\n"
+          "/GHelvetica-Oblique addfont\n/GHelvetica-BoldOblique addfont\n/GTimes-Roman addfont\n"
+          "/GTimes-Bold addfont\n/GTimes-Italic addfont\n/GTimes-BoldItalic addfont\n"
+          "/Symbol addfont\n"
+          "/svobj save def\n%Begin page\nUserSoP\n"
+          "svobj restore gr end grestore\n%%Trailer\n%%Pages: 0 \n%%EOF\n") +
+      "\x04";
+  EXPECT_EQ(read_file(dir_ / "EMPTY.PS"), expected);
+}
+
+TEST_F(PsdrvBinary, OutputThatCannotBeWrittenExitsOne) {
+  fs::create_directory(dir_ / "BLOCKED");
+  const RunResult r = run({"--replies", "-"},
+                          "open_workstation int=0,0,0,0,0,0,0,0,0,0,0,0x0000,\"BLOCKED\",0\n"
+                          "close_workstation\n");
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_EQ(r.out.rfind("reply 1 result=0 handle=0 ", 0), 0U) << r.out;
+}
+
+}  // namespace
+}  // namespace psdrv::host
