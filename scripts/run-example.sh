@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds psdrv and runs the shipped example call script: a workstation that
-# draws a line and a text on one page and writes the document to a file.
+# Builds psdrv and runs the shipped example call script examples/shapes.calls:
+# two pages of lines, markers, fills, arcs and colours, written as the
+# PostScript document SHAPES.PS; with Ghostscript installed also SHAPES.PDF.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -11,12 +12,18 @@ cmake --build "$build" --target psdrv -j "$(nproc 2>/dev/null || echo 2)"
 
 out="$root/build/example-output"
 mkdir -p "$out"
-rm -f "$out/OUT.PS"
-# The document goes to OUT.PS in the current directory; alerts, if any, are
-# answered with button 1 so that nothing waits for a terminal.
-(cd "$out" && "$build/psdrv" --replies --alert-answer 1 "$root/examples/typical_road.calls")
-if [ -s "$out/OUT.PS" ]; then
-  echo "document written to $out/OUT.PS"
-else
-  echo "no document was written to $out/OUT.PS"
+# The driver appends to an existing output file; start afresh.
+rm -f "$out/SHAPES.PS" "$out/SHAPES.PDF"
+# Alerts, if any, are answered with button 1 so that nothing waits for a
+# terminal.
+(cd "$out" && "$build/psdrv" --alert-answer 1 "$root/examples/shapes.calls")
+if [ ! -s "$out/SHAPES.PS" ]; then
+  echo "no document was written to $out/SHAPES.PS" >&2
+  exit 1
+fi
+echo "document written to $out/SHAPES.PS"
+
+if command -v gs >/dev/null 2>&1; then
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$out/SHAPES.PDF" "$out/SHAPES.PS"
+  echo "PDF written to $out/SHAPES.PDF"
 fi

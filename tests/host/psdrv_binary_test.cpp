@@ -278,23 +278,27 @@ TEST_F(PsdrvBinary, EveryListedNameMakesTheListedCall) {
   }
 }
 
-TEST_F(PsdrvBinary, TheExampleScriptRuns) {
-  const fs::path example = fs::path(PSDRV_SOURCE_DIR) / "examples" / "typical_road.calls";
-  const std::string text = read_file(example);
-  const ParsedScript script = parse_script(text);
-  ASSERT_FALSE(script.error) << script.error->message;
-  ASSERT_GE(script.calls.size(), 7u);
-  EXPECT_EQ(script.calls.front().opcode, 1);
-  EXPECT_EQ(script.calls.back().opcode, 2);
+TEST_F(PsdrvBinary, TheExampleScriptsRunAndWriteTheirDocuments) {
+  const struct {
+    const char* script;
+    const char* document;
+  } examples[] = {{"typical_road.calls", "OUT.PS"}, {"shapes.calls", "SHAPES.PS"}};
+  for (const auto& example : examples) {
+    const fs::path path = fs::path(PSDRV_SOURCE_DIR) / "examples" / example.script;
+    const ParsedScript script = parse_script(read_file(path));
+    ASSERT_FALSE(script.error) << example.script << ": " << script.error->message;
+    ASSERT_GE(script.calls.size(), 7u);
+    EXPECT_EQ(script.calls.front().opcode, 1);
+    EXPECT_EQ(script.calls.back().opcode, 2);
 
-  const RunResult r = run({"--replies", example.string()});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> lines = split_lines(r.out);
-  ASSERT_EQ(lines.size(), script.calls.size()) << r.out;
-  // Once open workstation succeeds, its document must be in the file the
-  // script names, in the directory the program ran in.
-  if (lines[0].rfind("reply 1 result=1 ", 0) == 0) {
-    EXPECT_EQ(read_file(dir_ / "OUT.PS").rfind("%!PS-Adobe-1.0", 0), 0u);
+    const RunResult r = run({"--replies", path.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(lines.size(), script.calls.size()) << r.out;
+    EXPECT_EQ(lines[0].rfind("reply 1 result=1 ", 0), 0u) << lines[0];
+    const std::string document = read_file(dir_ / example.document);
+    EXPECT_EQ(document.rfind("%!PS-Adobe-1.0", 0), 0u) << example.document;
+    EXPECT_NE(document.find("%%Pages: "), std::string::npos) << "closed: " << example.document;
   }
 }
 
