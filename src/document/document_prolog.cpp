@@ -5,6 +5,7 @@
 #include "config/file_services.h"
 #include "config/font_table.h"
 #include "core/driver_state.h"
+#include "graphics/line_state.h"
 #include "writer/token_writer.h"
 
 namespace psdrv {
@@ -79,6 +80,7 @@ void write_document_prolog() {
 
   write_font_array();
   ps_put_string("/svobj save def\n%Begin page\nUserSoP\n");
+  put_line_state();
 }
 
 void copy_preamble_file(const char* name) {

@@ -1,6 +1,7 @@
 #include "document/page_framing.h"
 
 #include "core/driver_state.h"
+#include "graphics/line_state.h"
 #include "writer/token_writer.h"
 
 namespace psdrv {
@@ -16,6 +17,7 @@ void end_page() {
   if (state.page_marked != 0) {
     ps_put_string("%End page\nshowpage svobj restore gr\n");
     ps_put_string("gs /svobj save def\n%Begin page\nUserSoP\n");
+    put_line_state();
     state.alpha_top = 1;
     state.page_marked = 0;
     state.pages_shown = static_cast<std::int16_t>(state.pages_shown + 1);
