@@ -1,0 +1,32 @@
+// The point-list writers shared by polylines, fill areas and the bar: one
+// path in chunks the printer's operand stack can hold, or several sub-paths
+// broken where int_in says.
+#pragma once
+
+#include <cstdint>
+
+#include "core/call_arrays.h"
+
+namespace psdrv {
+
+// pts_in[index], or (0, 0) for an index outside the point buffer. Sub-path
+// boundaries come from the host and may point anywhere; inside the buffer
+// the points left by earlier calls are read.
+Point point_at(int index);
+// ps_put_point of point_at(index).
+void put_point_at(int index);
+
+// count points from pts_in[first] on, in chunks of all remaining points
+// (fewer than 120) or 100; the first chunk ends with keyword, the others
+// with "addpath\n". Nothing for count <= 0.
+void put_path(int count, int first, const char* keyword);
+// "np " and the count points from pts_in[first] on as sub-paths, broken by
+// the values of int_in (the last word first), each with "dpath\n".
+void put_subpaths(int count, int first);
+// put_subpaths after the sub-path opcodes, else put_path with "path\n".
+void put_path_or_subpaths(int count, int first);
+
+// control[1] as the handlers use it: within 0 .. the point buffer.
+int point_count();
+
+}  // namespace psdrv

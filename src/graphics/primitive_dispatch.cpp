@@ -1,0 +1,42 @@
+// Opcode 11: control[5] picks the shape from a table indexed by primitive
+// number; numbers outside it do nothing.
+#include <array>
+#include <cstddef>
+
+#include "core/driver_state.h"
+#include "core/handler.h"
+#include "graphics/drawing_handlers.h"
+#include "graphics/primitives.h"
+
+namespace psdrv {
+namespace {
+
+constexpr auto kPrimitiveTable = [] {
+  std::array<Handler, kLastPrimitive + 1> table{};
+  table.fill(handle_noop);
+  auto set = [&table](std::size_t primitive, Handler handler) { table[primitive] = handler; };
+  set(1, primitive_bar);
+  set(2, primitive_circular_arc);
+  set(3, primitive_circular_pie);
+  set(4, primitive_circle);
+  set(5, primitive_ellipse);
+  set(6, primitive_elliptical_arc);
+  set(7, primitive_elliptical_pie);
+  set(8, primitive_round_box);
+  set(9, primitive_filled_round_box);
+  // 10 and 11, the two text primitives, belong to graphic text.
+  set(12, primitive_curved_outline);
+  set(13, primitive_curved_fill_area);
+  return table;
+}();
+static_assert(kPrimitiveTable.size() == 14);
+
+}  // namespace
+
+void drawing_primitive() {
+  const std::int16_t primitive = state.control[kCtlSubFunction];
+  if (primitive < 0 || primitive > kLastPrimitive) return;
+  kPrimitiveTable[static_cast<std::size_t>(primitive)]();
+}
+
+}  // namespace psdrv
