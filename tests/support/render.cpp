@@ -1,0 +1,337 @@
+// Ghostscript runs as a child process with its output in a pipe, writing one
+// raw PGM or PPM file per page into a scratch directory that is removed
+// again once the pages are read.
+#include "support/render.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace psdrv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDeviceDpi = 300;
+
+struct ProcessResult {
+  bool started = false;
+  bool timed_out = false;
+  int exit_status = -1;
+  std::string output;
+};
+
+// Runs argv[0] with its standard output and error captured; standard input
+// is /dev/null, so nothing can wait for a keyboard.
+ProcessResult run_process(const std::vector<std::string>& args, int timeout_seconds) {
+  ProcessResult result;
+  // The argument vector is built before the fork: the child only calls
+  // async-signal-safe functions until exec.
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return result;
+
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    return result;
+  }
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_RDONLY);
+    if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    dup2(pipe_fds[1], STDERR_FILENO);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+
+  close(pipe_fds[1]);
+  result.started = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  char buffer[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timed_out = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd pfd{pipe_fds[0], POLLIN, 0};
+    const int ready = poll(&pfd, 1, static_cast<int>(left.count()));
+    if (ready < 0) break;
+    if (ready == 0) continue;
+    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipe_fds[0]);
+
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    result.exit_status = WEXITSTATUS(status);
+  }
+  return result;
+}
+
+// Reads one whitespace-separated header number of a PNM file, skipping
+// comment lines.
+bool read_header_number(const std::string& data, std::size_t& pos, int& value) {
+  for (;;) {
+    while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+    if (pos < data.size() && data[pos] == '#') {
+      while (pos < data.size() && data[pos] != '\n') ++pos;
+      continue;
+    }
+    break;
+  }
+  const std::size_t start = pos;
+  value = 0;
+  while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos]))) {
+    value = value * 10 + (data[pos] - '0');
+    ++pos;
+  }
+  return pos > start;
+}
+
+// A raw PGM (P5) or PPM (P6) file with a maximum value of 255.
+bool read_pnm(const fs::path& file, int dpi, std::vector<RasterPage>& pages) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '6')) return false;
+  const RasterKind kind = data[1] == '5' ? RasterKind::kGrey : RasterKind::kRgb;
+  std::size_t pos = 2;
+  int width = 0;
+  int height = 0;
+  int max_value = 0;
+  if (!read_header_number(data, pos, width) || !read_header_number(data, pos, height) ||
+      !read_header_number(data, pos, max_value) || max_value != 255) {
+    return false;
+  }
+  ++pos;  // the single whitespace byte before the samples
+  const std::size_t channels = kind == RasterKind::kGrey ? 1 : 3;
+  const std::size_t size =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels;
+  if (data.size() < pos + size) return false;
+  pages.emplace_back(width, height, dpi, kind,
+                     std::vector<std::uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(pos),
+                                               data.begin() + static_cast<std::ptrdiff_t>(pos + size)));
+  return true;
+}
+
+fs::path make_scratch_directory() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = (tmp != nullptr && *tmp != '\0' ? std::string(tmp) : std::string("/tmp")) +
+                        "/psdrv-render-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return fs::path(pattern);
+}
+
+bool log_reports_error(const std::string& log) {
+  return log.find("Error:") != std::string::npos || log.find("%%[ Error") != std::string::npos;
+}
+
+// The rectangle of pixels between two corners in device units, clipped to
+// the page.
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+
+PixelBox pixel_box(const RasterPage& page, int x0, int y0, int x1, int y1, PageTurn turn) {
+  const Pixel a = pixel_of(page, x0, y0, turn);
+  const Pixel b = pixel_of(page, x1, y1, turn);
+  PixelBox box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  box.x0 = std::max(box.x0, 0);
+  box.y0 = std::max(box.y0, 0);
+  box.x1 = std::min(box.x1, page.width() - 1);
+  box.y1 = std::min(box.y1, page.height() - 1);
+  return box;
+}
+
+}  // namespace
+
+RasterPage::RasterPage(int width, int height, int dpi, RasterKind kind,
+                       std::vector<std::uint8_t> pixels)
+    : width_(width), height_(height), dpi_(dpi), kind_(kind), pixels_(std::move(pixels)) {}
+
+std::uint8_t RasterPage::grey(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 255;
+  const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(x);
+  if (kind_ == RasterKind::kGrey) return pixels_[index];
+  const std::uint8_t* p = &pixels_[index * 3];
+  return static_cast<std::uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000);
+}
+
+Rgb RasterPage::rgb(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(x);
+  if (kind_ == RasterKind::kGrey) {
+    const std::uint8_t v = pixels_[index];
+    return {v, v, v};
+  }
+  const std::uint8_t* p = &pixels_[index * 3];
+  return {p[0], p[1], p[2]};
+}
+
+bool ghostscript_available() {
+  static const bool available = [] {
+    const ProcessResult r = run_process({"gs", "--version"}, 30);
+    return r.started && r.exit_status == 0;
+  }();
+  return available;
+}
+
+RenderResult render_postscript_file(const std::string& path, const RenderOptions& options) {
+  RenderResult result;
+  const fs::path dir = make_scratch_directory();
+  if (dir.empty()) {
+    result.log = "cannot make a scratch directory";
+    return result;
+  }
+  const char* device = options.kind == RasterKind::kGrey ? "pgmraw" : "ppmraw";
+  const char* extension = options.kind == RasterKind::kGrey ? "pgm" : "ppm";
+  const std::vector<std::string> args = {
+      "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+      std::string("-sDEVICE=") + device,
+      "-r" + std::to_string(options.dpi),
+      "-sPAPERSIZE=" + options.default_paper,
+      "-sOutputFile=" + (dir / (std::string("page-%03d.") + extension)).string(),
+      path};
+  const ProcessResult run = run_process(args, options.timeout_seconds);
+  result.log = run.output;
+  if (run.timed_out) result.log += "\n[render: Ghostscript timed out]";
+
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "page-%03d.%s", n, extension);
+    const fs::path file = dir / name;
+    if (!fs::exists(file)) break;
+    if (!read_pnm(file, options.dpi, result.pages)) {
+      result.log += "\n[render: unreadable page file " + file.string() + "]";
+      break;
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+
+  result.ok = run.started && !run.timed_out && run.exit_status == 0 && !log_reports_error(run.output);
+  return result;
+}
+
+RenderResult render_postscript(const std::string& document, const RenderOptions& options) {
+  const fs::path dir = make_scratch_directory();
+  if (dir.empty()) {
+    RenderResult result;
+    result.log = "cannot make a scratch directory";
+    return result;
+  }
+  const fs::path file = dir / "document.ps";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << document;
+  }
+  RenderResult result = render_postscript_file(file.string(), options);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  return result;
+}
+
+Pixel pixel_of(const RasterPage& page, int x_device, int y_device, PageTurn turn) {
+  const double scale = static_cast<double>(page.dpi()) / kDeviceDpi;
+  if (turn == PageTurn::kPortrait) {
+    return {static_cast<int>((x_device + 0.5) * scale), static_cast<int>((y_device + 0.5) * scale)};
+  }
+  // The landscape page's top runs along the sheet's left edge, its left edge
+  // along the sheet's bottom.
+  return {static_cast<int>((y_device + 0.5) * scale),
+          page.height() - 1 - static_cast<int>((x_device + 0.5) * scale)};
+}
+
+bool ink_at(const RasterPage& page, int x_device, int y_device, PageTurn turn, int radius_px,
+            int threshold) {
+  const Pixel c = pixel_of(page, x_device, y_device, turn);
+  for (int y = c.y - radius_px; y <= c.y + radius_px; ++y) {
+    for (int x = c.x - radius_px; x <= c.x + radius_px; ++x) {
+      if (page.grey(x, y) < threshold) return true;
+    }
+  }
+  return false;
+}
+
+bool blank(const RasterPage& page) {
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      if (page.grey(x, y) != 255) return false;
+    }
+  }
+  return true;
+}
+
+double dark_fraction(const RasterPage& page, int x0, int y0, int x1, int y1, PageTurn turn,
+                     int threshold) {
+  const PixelBox box = pixel_box(page, x0, y0, x1, y1, turn);
+  long dark = 0;
+  long all = 0;
+  for (int y = box.y0; y <= box.y1; ++y) {
+    for (int x = box.x0; x <= box.x1; ++x) {
+      ++all;
+      if (page.grey(x, y) < threshold) ++dark;
+    }
+  }
+  return all == 0 ? 0.0 : static_cast<double>(dark) / static_cast<double>(all);
+}
+
+double mean_darkness(const RasterPage& page, int x0, int y0, int x1, int y1, PageTurn turn) {
+  const PixelBox box = pixel_box(page, x0, y0, x1, y1, turn);
+  double sum = 0;
+  long all = 0;
+  for (int y = box.y0; y <= box.y1; ++y) {
+    for (int x = box.x0; x <= box.x1; ++x) {
+      ++all;
+      sum += 1.0 - page.grey(x, y) / 255.0;
+    }
+  }
+  return all == 0 ? 0.0 : sum / static_cast<double>(all);
+}
+
+Rgb mean_colour(const RasterPage& page, int x0, int y0, int x1, int y1, PageTurn turn) {
+  const PixelBox box = pixel_box(page, x0, y0, x1, y1, turn);
+  long r = 0;
+  long g = 0;
+  long b = 0;
+  long all = 0;
+  for (int y = box.y0; y <= box.y1; ++y) {
+    for (int x = box.x0; x <= box.x1; ++x) {
+      const Rgb p = page.rgb(x, y);
+      r += p.r;
+      g += p.g;
+      b += p.b;
+      ++all;
+    }
+  }
+  if (all == 0) return {};
+  return {static_cast<std::uint8_t>(r / all), static_cast<std::uint8_t>(g / all),
+          static_cast<std::uint8_t>(b / all)};
+}
+
+}  // namespace psdrv::test

@@ -1,0 +1,110 @@
+// Rendering of PostScript documents by Ghostscript for tests, and probes of
+// the pages it makes: ink near a point given in device units, blank pages,
+// the share of dark pixels in a rectangle.
+//
+// Device units are the driver's: 1/300 inch, x to the right and y down from
+// the top edge of the page, as the host sends them. A landscape page is
+// probed in its own coordinates; the preamble turns it a quarter turn
+// counter-clockwise on the sheet, so its top lies along the sheet's left
+// edge and its left edge along the sheet's bottom.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace psdrv::test {
+
+enum class RasterKind { kGrey, kRgb };
+
+struct RenderOptions {
+  int dpi = 30;                          // low, to keep the tests fast
+  RasterKind kind = RasterKind::kGrey;   // pgmraw or ppmraw
+  std::string default_paper = "letter";  // the media before the document asks for any
+  int timeout_seconds = 60;
+};
+
+struct Rgb {
+  std::uint8_t r = 255;
+  std::uint8_t g = 255;
+  std::uint8_t b = 255;
+};
+
+// One rendered page: width x height pixels, rows from the top.
+class RasterPage {
+ public:
+  RasterPage(int width, int height, int dpi, RasterKind kind, std::vector<std::uint8_t> pixels);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int dpi() const { return dpi_; }
+  RasterKind kind() const { return kind_; }
+
+  // 0 black to 255 white; for colour pages the luminance. Pixels outside the
+  // page read as white.
+  std::uint8_t grey(int x, int y) const;
+  // The pixel's colour (grey pages give equal components).
+  Rgb rgb(int x, int y) const;
+
+ private:
+  int width_;
+  int height_;
+  int dpi_;
+  RasterKind kind_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+struct RenderResult {
+  // Exit status 0, nothing in the log that reports a PostScript error, and
+  // no timeout.
+  bool ok = false;
+  // Everything Ghostscript wrote to standard output and standard error.
+  std::string log;
+  std::vector<RasterPage> pages;
+};
+
+// True when the gs command can be run.
+bool ghostscript_available();
+
+RenderResult render_postscript(const std::string& document, const RenderOptions& options = {});
+RenderResult render_postscript_file(const std::string& path, const RenderOptions& options = {});
+
+enum class PageTurn { kPortrait, kLandscape };
+
+struct Pixel {
+  int x = 0;
+  int y = 0;
+};
+
+// The pixel of the raster under a point of the page in device units.
+Pixel pixel_of(const RasterPage& page, int x_device, int y_device,
+               PageTurn turn = PageTurn::kPortrait);
+
+// Ink (a pixel darker than threshold) within radius_px pixels of the point.
+bool ink_at(const RasterPage& page, int x_device, int y_device,
+            PageTurn turn = PageTurn::kPortrait, int radius_px = 1, int threshold = 128);
+
+// No pixel of the page is anything but white.
+bool blank(const RasterPage& page);
+
+// The share of pixels darker than threshold, and the mean darkness
+// (0 white, 1 black), in the rectangle between two corners in device units
+// (any two opposite corners, edges included).
+double dark_fraction(const RasterPage& page, int x0, int y0, int x1, int y1,
+                     PageTurn turn = PageTurn::kPortrait, int threshold = 128);
+double mean_darkness(const RasterPage& page, int x0, int y0, int x1, int y1,
+                     PageTurn turn = PageTurn::kPortrait);
+
+// The mean colour in such a rectangle.
+Rgb mean_colour(const RasterPage& page, int x0, int y0, int x1, int y1,
+                PageTurn turn = PageTurn::kPortrait);
+
+}  // namespace psdrv::test
+
+// Skips the current test with a clear message when Ghostscript is missing.
+#define PSDRV_SKIP_WITHOUT_GHOSTSCRIPT()                                       \
+  do {                                                                         \
+    if (!::psdrv::test::ghostscript_available())                               \
+      GTEST_SKIP() << "Ghostscript (gs) is not installed: install the package " \
+                      "ghostscript to run the rendering tests";                \
+  } while (false)
