@@ -112,6 +112,13 @@ TEST_F(EmptyDocumentTest, LandscapeTurnsThePageFrameAfterTheMatrix) {
   HostCall inquiry = call(102, {0});
   EXPECT_EQ(inquiry.int_out[0], 3299);
   EXPECT_EQ(inquiry.int_out[1], 2549);
+  mark();
+  HostCall line;
+  line.control[0] = 6;
+  line.pts_in = {0, 0, 3299, 2549};
+  call(line);
+  EXPECT_NE(since_mark().find(crlf("3299 0 1 0 2549 path\n")), std::string::npos)
+      << "points are flipped against the turned page: " << since_mark();
 }
 
 TEST_F(EmptyDocumentTest, SettingEscapesBeforeThePrologReachIt) {
