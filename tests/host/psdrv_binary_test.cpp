@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "call_script.h"
+#include "support/render.h"
 
 namespace psdrv::host {
 namespace {
@@ -299,6 +300,13 @@ TEST_F(PsdrvBinary, TheExampleScriptsRunAndWriteTheirDocuments) {
     const std::string document = read_file(dir_ / example.document);
     EXPECT_EQ(document.rfind("%!PS-Adobe-1.0", 0), 0u) << example.document;
     EXPECT_NE(document.find("%%Pages: "), std::string::npos) << "closed: " << example.document;
+    if (psdrv::test::ghostscript_available()) {
+      // Printed with the shipped preamble: no error and no operand left over.
+      const psdrv::test::RenderResult printed =
+          psdrv::test::render_postscript_file((dir_ / example.document).string());
+      EXPECT_TRUE(printed.ok) << example.document << "\n" << printed.log;
+      EXPECT_FALSE(printed.pages.empty()) << example.document;
+    }
   }
 }
 

@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kDeviceDpi = 300;
+// systemdict, globaldict and userdict: what Ghostscript starts a job with.
+constexpr int kJobDictionaries = 3;
 
 struct ProcessResult {
   bool started = false;
@@ -131,9 +133,10 @@ bool read_pnm(const fs::path& file, int dpi, std::vector<RasterPage>& pages) {
   const std::size_t size =
       static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels;
   if (data.size() < pos + size) return false;
-  pages.emplace_back(width, height, dpi, kind,
-                     std::vector<std::uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(pos),
-                                               data.begin() + static_cast<std::ptrdiff_t>(pos + size)));
+  pages.emplace_back(
+      width, height, dpi, kind,
+      std::vector<std::uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(pos),
+                                data.begin() + static_cast<std::ptrdiff_t>(pos + size)));
   return true;
 }
 
@@ -174,8 +177,8 @@ RasterPage::RasterPage(int width, int height, int dpi, RasterKind kind,
 
 std::uint8_t RasterPage::grey(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 255;
-  const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                            static_cast<std::size_t>(x);
+  const std::size_t index =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
   if (kind_ == RasterKind::kGrey) return pixels_[index];
   const std::uint8_t* p = &pixels_[index * 3];
   return static_cast<std::uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000);
@@ -183,8 +186,8 @@ std::uint8_t RasterPage::grey(int x, int y) const {
 
 Rgb RasterPage::rgb(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
-  const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                            static_cast<std::size_t>(x);
+  const std::size_t index =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
   if (kind_ == RasterKind::kGrey) {
     const std::uint8_t v = pixels_[index];
     return {v, v, v};
@@ -208,16 +211,37 @@ RenderResult render_postscript_file(const std::string& path, const RenderOptions
     result.log = "cannot make a scratch directory";
     return result;
   }
+  // The check runs as a second file in the same interpreter, which keeps
+  // the operand and dictionary stacks from one file to the next.
+  const fs::path check = dir / "check-stacks.ps";
+  if (options.check_stacks) {
+    std::ofstream out(check, std::ios::binary);
+    out << "count 0 ne { (Error: the document left ) print count 20 string cvs print\n"
+           "( operands on the stack\\n) print } if\n"
+           "countdictstack "
+        << kJobDictionaries
+        << " ne { (Error: the document left ) print\n"
+           "countdictstack "
+        << kJobDictionaries
+        << " sub 20 string cvs print\n"
+           "( dictionaries open\\n) print } if\n";
+  }
   const char* device = options.kind == RasterKind::kGrey ? "pgmraw" : "ppmraw";
   const char* extension = options.kind == RasterKind::kGrey ? "pgm" : "ppm";
   const std::vector<std::string> args = {
-      "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+      "gs",
+      "-q",
+      "-dSAFER",
+      "-dBATCH",
+      "-dNOPAUSE",
       std::string("-sDEVICE=") + device,
       "-r" + std::to_string(options.dpi),
       "-sPAPERSIZE=" + options.default_paper,
       "-sOutputFile=" + (dir / (std::string("page-%03d.") + extension)).string(),
       path};
-  const ProcessResult run = run_process(args, options.timeout_seconds);
+  std::vector<std::string> all_args = args;
+  if (options.check_stacks) all_args.push_back(check.string());
+  const ProcessResult run = run_process(all_args, options.timeout_seconds);
   result.log = run.output;
   if (run.timed_out) result.log += "\n[render: Ghostscript timed out]";
 
@@ -234,7 +258,8 @@ RenderResult render_postscript_file(const std::string& path, const RenderOptions
   std::error_code ignored;
   fs::remove_all(dir, ignored);
 
-  result.ok = run.started && !run.timed_out && run.exit_status == 0 && !log_reports_error(run.output);
+  result.ok =
+      run.started && !run.timed_out && run.exit_status == 0 && !log_reports_error(run.output);
   return result;
 }
 

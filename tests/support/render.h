@@ -22,6 +22,10 @@ struct RenderOptions {
   RasterKind kind = RasterKind::kGrey;   // pgmraw or ppmraw
   std::string default_paper = "letter";  // the media before the document asks for any
   int timeout_seconds = 60;
+  // After the document, report operands it left on the stack and
+  // dictionaries it left open as errors: both mean that a procedure took
+  // other operands than the document gave it.
+  bool check_stacks = true;
 };
 
 struct Rgb {
@@ -81,8 +85,8 @@ Pixel pixel_of(const RasterPage& page, int x_device, int y_device,
                PageTurn turn = PageTurn::kPortrait);
 
 // Ink (a pixel darker than threshold) within radius_px pixels of the point.
-bool ink_at(const RasterPage& page, int x_device, int y_device,
-            PageTurn turn = PageTurn::kPortrait, int radius_px = 1, int threshold = 128);
+bool ink_at(const RasterPage& page, int x_device, int y_device, PageTurn turn = PageTurn::kPortrait,
+            int radius_px = 1, int threshold = 128);
 
 // No pixel of the page is anything but white.
 bool blank(const RasterPage& page);
@@ -102,9 +106,9 @@ Rgb mean_colour(const RasterPage& page, int x0, int y0, int x1, int y1,
 }  // namespace psdrv::test
 
 // Skips the current test with a clear message when Ghostscript is missing.
-#define PSDRV_SKIP_WITHOUT_GHOSTSCRIPT()                                       \
-  do {                                                                         \
-    if (!::psdrv::test::ghostscript_available())                               \
+#define PSDRV_SKIP_WITHOUT_GHOSTSCRIPT()                                        \
+  do {                                                                          \
+    if (!::psdrv::test::ghostscript_available())                                \
       GTEST_SKIP() << "Ghostscript (gs) is not installed: install the package " \
-                      "ghostscript to run the rendering tests";                \
+                      "ghostscript to run the rendering tests";                 \
   } while (false)

@@ -1,0 +1,124 @@
+// The render helper that the preamble tests (and later the document tests)
+// rely on: it must see PostScript errors and stack leftovers, count pages,
+// and find ink where plain PostScript put it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/render.h"
+
+namespace psdrv::test {
+namespace {
+
+// Plain PostScript: a black square from 1 to 2 inches from the left and
+// from the top of a letter page, that is 300 to 600 device units.
+const std::string kSquare =
+    "newpath 72 648 moveto 144 648 lineto 144 720 lineto 72 720 lineto closepath fill\n";
+
+RenderOptions at(int dpi, RasterKind kind = RasterKind::kGrey) {
+  RenderOptions o;
+  o.dpi = dpi;
+  o.kind = kind;
+  return o;
+}
+
+TEST(RenderHelper, FindsInkWherePostScriptPutIt) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  const RenderResult r = render_postscript(kSquare + "showpage\nshowpage\n", at(30));
+  ASSERT_TRUE(r.ok) << r.log;
+  ASSERT_EQ(r.pages.size(), 2u);
+  const RasterPage& p = r.pages[0];
+  EXPECT_EQ(p.width(), 255);
+  EXPECT_EQ(p.height(), 330);
+  EXPECT_TRUE(ink_at(p, 450, 450));
+  EXPECT_FALSE(ink_at(p, 800, 450));
+  EXPECT_FALSE(ink_at(p, 450, 800));
+  EXPECT_GT(dark_fraction(p, 320, 320, 580, 580), 0.99);
+  EXPECT_NEAR(dark_fraction(p, 300, 0, 600, 900), 1.0 / 3, 0.05);
+  EXPECT_NEAR(mean_darkness(p, 300, 300, 900, 600), 0.5, 0.05);
+  EXPECT_FALSE(blank(p));
+  EXPECT_TRUE(blank(r.pages[1]));
+}
+
+TEST(RenderHelper, ReadsColourPages) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  const RenderResult r =
+      render_postscript("1 0 0 setrgbcolor " + kSquare + "showpage\n", at(30, RasterKind::kRgb));
+  ASSERT_TRUE(r.ok) << r.log;
+  ASSERT_EQ(r.pages.size(), 1u);
+  const Rgb c = mean_colour(r.pages[0], 320, 320, 580, 580);
+  EXPECT_EQ(c.r, 255);
+  EXPECT_EQ(c.g, 0);
+  EXPECT_EQ(c.b, 0);
+  EXPECT_TRUE(ink_at(r.pages[0], 450, 450));  // red is darker than the threshold
+}
+
+struct FaultCase {
+  const char* name;
+  const char* document;
+  const char* in_log;
+};
+
+const FaultCase kFaultCases[] = {
+    {"PostScript error", "1 0 div showpage\n", "Error"},
+    {"undefined name", "nosuchprocedure showpage\n", "undefined"},
+    {"operands left on the stack", "1 2 showpage\n", "2 operands on the stack"},
+    {"dictionary left open", "10 dict begin showpage\n", "1 dictionaries open"},
+};
+
+TEST(RenderHelper, ReportsFaultsOfTheDocument) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  for (const FaultCase& c : kFaultCases) {
+    const RenderResult r = render_postscript(c.document, at(10));
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_NE(r.log.find(c.in_log), std::string::npos) << c.name << ": " << r.log;
+  }
+}
+
+TEST(RenderHelper, StackCheckCanBeSwitchedOff) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  RenderOptions o = at(10);
+  o.check_stacks = false;
+  const RenderResult r = render_postscript("1 2 showpage\n", o);
+  EXPECT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(r.pages.size(), 1u);
+}
+
+TEST(RenderHelper, StopsADocumentThatNeverEnds) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  RenderOptions o = at(10);
+  o.timeout_seconds = 1;
+  const RenderResult r = render_postscript("{ } loop\n", o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.log.find("timed out"), std::string::npos) << r.log;
+}
+
+struct PixelCase {
+  PageTurn turn;
+  int x, y;    // device units
+  int px, py;  // on a letter page at 30 dpi (255 x 330)
+};
+
+const PixelCase kPixelCases[] = {
+    {PageTurn::kPortrait, 0, 0, 0, 0},
+    {PageTurn::kPortrait, 2549, 3299, 254, 329},
+    {PageTurn::kPortrait, 1000, 500, 100, 50},
+    // Landscape: the page's top left corner lies at the sheet's lower left,
+    // its bottom right at the sheet's upper right.
+    {PageTurn::kLandscape, 0, 0, 0, 329},
+    {PageTurn::kLandscape, 3299, 2549, 254, 0},
+    {PageTurn::kLandscape, 1000, 500, 50, 229},
+};
+
+TEST(RenderHelper, MapsDeviceUnitsToPixels) {
+  const RasterPage page(255, 330, 30, RasterKind::kGrey, std::vector<std::uint8_t>(255 * 330, 255));
+  for (const PixelCase& c : kPixelCases) {
+    const Pixel p = pixel_of(page, c.x, c.y, c.turn);
+    EXPECT_EQ(p.x, c.px) << c.x << "," << c.y;
+    EXPECT_EQ(p.y, c.py) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace psdrv::test
