@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/driver_state.h"
+#include "graphics/attribute_common.h"
 #include "document/page_framing.h"
 #include "graphics/attributes.h"
 #include "graphics/line_dash.h"
@@ -26,14 +27,7 @@ constexpr std::size_t kOpenFillColourWord = 9;
 constexpr std::size_t kOpenFaceRecords = 9;
 constexpr std::int16_t kDefaultFace = 2;
 
-constexpr std::int16_t kMarkerTypes = 8;
-constexpr std::int16_t kDefaultMarkerType = 3;
 constexpr std::int16_t kDefaultMarkerHeight = 32;
-constexpr std::int16_t kFillStyles = 24;
-constexpr std::int16_t kTintStyles = 8;
-constexpr std::int16_t kFullTint = 1000;
-constexpr auto kLastColourIndex = static_cast<std::int16_t>(kColourIndices - 1);
-constexpr std::int16_t kDefaultColourIndex = 1;
 
 // 12 points, and its height in device units as opcode 107 works it out.
 constexpr std::int16_t kDefaultSizeHundredths = 1200;
@@ -67,10 +61,9 @@ void init_attributes() {
   state.fill_interior = pick_in_range(words[kOpenInteriorWord], kInteriorHollow, kInteriorUser, kInteriorHollow);
   state.fill_style = pick_in_range(words[kOpenStyleWord], 1, kFillStyles, 1);
   state.fill_tint = (state.fill_interior == kInteriorPattern && state.fill_style <= kTintStyles)
-                        ? mul_div_round(static_cast<std::int16_t>(kTintStyles - state.fill_style), kFullTint,
-                                        kTintStyles)
+                        ? tint_of_style(state.fill_style)
                         : std::int16_t{0};
-  state.fill_colour_index = pick_in_range(words[kOpenFillColourWord], 0, kLastColourIndex, kDefaultColourIndex);
+  state.fill_colour_index = checked_colour_index(words[kOpenFillColourWord]);
   state.perimeter_on = 1;
   state.perimeter_line_attrs = 0;
   state.write_mode = 1;

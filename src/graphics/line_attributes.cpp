@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/driver_state.h"
-#include "graphics/attribute_reply.h"
+#include "graphics/attribute_common.h"
 #include "graphics/attributes.h"
 #include "graphics/line_dash.h"
 #include "writer/int_math.h"
@@ -15,8 +15,6 @@
 namespace psdrv {
 namespace {
 
-constexpr auto kLastColourIndex = static_cast<std::int16_t>(kColourIndices - 1);
-constexpr std::int16_t kDefaultColourIndex = 1;
 constexpr std::int16_t kLastLineEnd = kLineEndRound;
 
 // The user line style: 16 bits, bit 15 first, each worth 4 device units.
@@ -98,7 +96,7 @@ void set_line_width() {
 }
 
 void set_line_colour() {
-  state.line_colour_sel = pick_in_range(state.int_in[0], 0, kLastColourIndex, kDefaultColourIndex);
+  state.line_colour_sel = checked_colour_index(state.int_in[0]);
   reply_word(state.line_colour_sel);
 }
 

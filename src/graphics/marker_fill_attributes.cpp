@@ -4,26 +4,15 @@
 #include <cstdint>
 
 #include "core/driver_state.h"
-#include "graphics/attribute_reply.h"
+#include "graphics/attribute_common.h"
 #include "graphics/attributes.h"
 #include "writer/int_math.h"
 
 namespace psdrv {
 namespace {
 
-constexpr auto kLastColourIndex = static_cast<std::int16_t>(kColourIndices - 1);
-constexpr std::int16_t kDefaultColourIndex = 1;
-
-constexpr std::int16_t kLastMarkerType = 8;
-constexpr std::int16_t kDefaultMarkerType = 3;
 constexpr std::int16_t kMinMarkerHeight = 32;
 constexpr std::int16_t kMaxMarkerHeight = 1500;
-
-constexpr std::int16_t kLastFillStyle = 24;
-// Styles 1 to 8 of the pattern interior are tints, from 875 down to the
-// full colour.
-constexpr std::int16_t kTintStyles = 8;
-constexpr std::int16_t kFullTint = 1000;
 
 // Opcode 104 with int_in[0] = -1 and two words leaves the perimeter as it is.
 constexpr std::int16_t kPerimeterUnchanged = -1;
@@ -38,7 +27,7 @@ constexpr int kFullTurn = 3600;
 }  // namespace
 
 void set_marker_type() {
-  state.marker_type = pick_in_range(state.int_in[0], 1, kLastMarkerType, kDefaultMarkerType);
+  state.marker_type = pick_in_range(state.int_in[0], 1, kMarkerTypes, kDefaultMarkerType);
   reply_word(state.marker_type);
 }
 
@@ -50,7 +39,7 @@ void set_marker_height() {
 }
 
 void set_marker_colour() {
-  state.marker_colour_sel = pick_in_range(state.int_in[0], 0, kLastColourIndex, kDefaultColourIndex);
+  state.marker_colour_sel = checked_colour_index(state.int_in[0]);
   reply_word(state.marker_colour_sel);
 }
 
@@ -60,11 +49,11 @@ void set_fill_interior() {
 }
 
 void set_fill_style() {
-  state.fill_style = pick_in_range(state.int_in[0], 1, kLastFillStyle, 1);
+  state.fill_style = pick_in_range(state.int_in[0], 1, kFillStyles, 1);
   // Only the tint styles set the tint; the others keep whatever opcode 133
   // or an earlier style left.
   if (state.fill_style <= kTintStyles) {
-    state.fill_tint = mul_div_round(static_cast<std::int16_t>(kTintStyles - state.fill_style), kFullTint, kTintStyles);
+    state.fill_tint = tint_of_style(state.fill_style);
   }
   reply_word(state.fill_style);
 }
@@ -72,7 +61,7 @@ void set_fill_style() {
 void set_fill_colour() {
   // The direct-colour escape changes the selector only; the index stays, so
   // that tints and patterns still know whether the fill colour is index 0.
-  state.fill_colour_sel = pick_in_range(state.int_in[0], 0, kLastColourIndex, kDefaultColourIndex);
+  state.fill_colour_sel = checked_colour_index(state.int_in[0]);
   state.fill_colour_index = state.fill_colour_sel;
   reply_word(state.fill_colour_sel);
 }

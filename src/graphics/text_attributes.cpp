@@ -4,15 +4,13 @@
 #include <cstdint>
 
 #include "core/driver_state.h"
-#include "graphics/attribute_reply.h"
+#include "graphics/attribute_common.h"
 #include "graphics/attributes.h"
 #include "writer/int_math.h"
 
 namespace psdrv {
 namespace {
 
-constexpr auto kLastColourIndex = static_cast<std::int16_t>(kColourIndices - 1);
-constexpr std::int16_t kDefaultColourIndex = 1;
 
 // Which size graphic text uses.
 constexpr std::int16_t kSizeFromPoints = 0;
@@ -75,7 +73,7 @@ void set_text_font() {
 }
 
 void set_text_colour() {
-  state.text_colour_sel = pick_in_range(state.int_in[0], 0, kLastColourIndex, kDefaultColourIndex);
+  state.text_colour_sel = checked_colour_index(state.int_in[0]);
   reply_word(state.text_colour_sel);
 }
 
