@@ -12,23 +12,12 @@
 #include "platform/sim/sim_files.h"
 #include "writer/token_writer.h"
 
+#include "null_files.h"
+
 namespace {
 
-// A file that takes every write and keeps nothing.
-class SinkFiles final : public psdrv::DosFiles {
- public:
-  std::uint16_t open(const char*, psdrv::DosOpenMode) override { return 0; }
-  std::uint16_t create(const char*) override { return 5; }
-  std::int32_t read(std::uint16_t, std::uint8_t*, std::uint16_t) override { return 0; }
-  std::int32_t write(std::uint16_t, const std::uint8_t*, std::uint16_t n) override { return n; }
-  std::int64_t seek(std::uint16_t, std::int32_t, psdrv::DosSeekMethod) override { return 0; }
-  void close(std::uint16_t) override {}
-  bool find_first(const char*, std::uint8_t, std::uint8_t*) override { return false; }
-  bool find_next(std::uint8_t*) override { return false; }
-};
-
 struct OpenFileChannel {
-  SinkFiles files;
+  psdrv::bench::NullFiles files;
   psdrv::SimMemory memory;
   OpenFileChannel() {
     psdrv::fresh_load();

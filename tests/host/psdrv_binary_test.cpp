@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "call_script.h"
+#include "document/document_text.h"
 #include "support/render.h"
 
 namespace psdrv::host {
@@ -363,30 +364,15 @@ TEST_F(PsdrvBinary, OpenAndCloseWriteTheEmptyDocumentWithThePreamble) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string preamble = read_file(fs::path(PSDRV_SOURCE_DIR) / "driver" / "ps1.pre") +
                                read_file(fs::path(PSDRV_SOURCE_DIR) / "driver" / "ps2.pre");
+  using psdrv::test::kBuiltinFontArray;
+  using psdrv::test::kFirstPage;
+  using psdrv::test::kGuardText;
+  using psdrv::test::kHeaderLines;
   const std::string expected =
-      with_crlf("%!PS-Adobe-1.0\n%%Title: YAX Document\n%%Creator: YAX\n%%Pages: (atend)\n"
-                "%%BoundingBox: 0 0 611 791 \n%%EndComments\n") +
-      preamble +
-      with_crlf(
-          "gsave\n"
-          "currentdict /yaxdict known not {\n"
-          "/Times-Roman findfont 12 scalefont setfont newpath 72 700 moveto\n"
-          "(Error:  the YAX PostScript preamble is not available on your)show\n"
-          "newpath 72 686 moveto\n"
-          "(  printer.  Pre-download the preamble or include it with)show\n"
-          "newpath 72 672 moveto(  your print job.)show\n"
-          "newpath 72 658 moveto(This print job has been aborted.)show\n"
-          "showpage stop}if yaxdict begin\n"
-          "684 864 0 1 /letter YAXINIDOC yaxinit\n"
-          "1 2549 2550 3300 false YAXMATINI\n"
-          "/fonts 13 array def /fpt 0 def\n"
-          "/GCourier addfont\n/GCourier-Bold addfont\n/GCourier-Oblique addfont\n"
-          "/GCourier-BoldOblique addfont\n/GHelvetica addfont\n/GHelvetica-Bold addfont\n"
-          "/GHelvetica-Oblique addfont\n/GHelvetica-BoldOblique addfont\n/GTimes-Roman addfont\n"
-          "/GTimes-Bold addfont\n/GTimes-Italic addfont\n/GTimes-BoldItalic addfont\n"
-          "/Symbol addfont\n"
-          "/svobj save def\n%Begin page\nUserSoP\n"
-          "svobj restore gr end grestore\n%%Trailer\n%%Pages: 0 \n%%EOF\n") +
+      with_crlf(kHeaderLines + "%%BoundingBox: 0 0 611 791 \n%%EndComments\n") + preamble +
+      with_crlf("gsave\n" + kGuardText + "684 864 0 1 /letter YAXINIDOC yaxinit\n" +
+                "1 2549 2550 3300 false YAXMATINI\n" + kBuiltinFontArray + kFirstPage +
+                "svobj restore gr end grestore\n%%Trailer\n%%Pages: 0 \n%%EOF\n") +
       "\x04";
   EXPECT_EQ(read_file(dir_ / "EMPTY.PS"), expected);
 }
