@@ -2,6 +2,8 @@
 // reply, the colour index check and the tints of the first fill styles.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/driver_state.h"
@@ -27,6 +29,16 @@ inline void reply_word(std::int16_t value) {
 // A colour index 0..15; anything else selects index 1.
 inline std::int16_t checked_colour_index(std::int16_t value) {
   return pick_in_range(value, 0, kLastColourIndex, kDefaultColourIndex);
+}
+
+// True when one of the first `records` font records (at most font_count)
+// has this face.
+inline bool face_among_first(std::int16_t face, std::size_t records) {
+  const auto count = std::min<std::size_t>(static_cast<std::uint16_t>(state.font_count), records);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (state.fonts[i].face == face) return true;
+  }
+  return false;
 }
 
 // The tint of a fill style 1..8: 875 for style 1 down to 0 for style 8.

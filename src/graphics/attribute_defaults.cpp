@@ -37,14 +37,6 @@ static_assert(kDefaultTextHeight == 50);
 // Neither false nor true: graphic text writes its /mpf definition on first use.
 constexpr std::int16_t kMpfNotSent = 2;
 
-bool face_in_first_records(std::int16_t face) {
-  const auto count = std::min<std::size_t>(static_cast<std::uint16_t>(state.font_count), kOpenFaceRecords);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (state.fonts[i].face == face) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void init_attributes() {
@@ -76,7 +68,7 @@ void init_attributes() {
   state.fill_colour_sel = kDefaultColourIndex;
 
   const std::int16_t face = words[kOpenFaceWord];
-  state.text_font = face_in_first_records(face) ? face : kDefaultFace;
+  state.text_font = face_among_first(face, kOpenFaceRecords) ? face : kDefaultFace;
   state.text_size_x = kDefaultSizeHundredths;
   state.text_size_y = kDefaultSizeHundredths;
   state.text_height = kDefaultTextHeight;

@@ -11,7 +11,6 @@
 namespace psdrv {
 namespace {
 
-
 // Which size graphic text uses.
 constexpr std::int16_t kSizeFromPoints = 0;
 constexpr std::int16_t kSizeFromHeight = 1;
@@ -31,21 +30,12 @@ constexpr std::int16_t kLastHalign = 2;
 constexpr std::int16_t kLastValign = 5;
 constexpr std::int16_t kEffectBits = 0x0F;
 
-
 // Width and height of the text, in both reply points.
 void reply_size(std::int16_t width, std::int16_t height) {
   state.pts_out[0] = Point{width, height};
   state.pts_out[1] = Point{width, height};
   state.control[kCtlPtsOutCount] = 2;
   state.call_result = 1;
-}
-
-bool face_is_loaded(std::int16_t face) {
-  const auto count = std::min<std::size_t>(static_cast<std::uint16_t>(state.font_count), kMaxFonts);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (state.fonts[i].face == face) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -68,7 +58,7 @@ void set_text_rotation() {
 
 void set_text_font() {
   const std::int16_t face = state.int_in[0];
-  state.text_font = face_is_loaded(face) ? face : kFaceNotLoaded;
+  state.text_font = face_among_first(face, kMaxFonts) ? face : kFaceNotLoaded;
   reply_word(state.text_font);
 }
 
