@@ -2,8 +2,6 @@
 // an entry; those without a handler of their own run handle_noop.
 #include "core/dispatch.h"
 
-#include <array>
-
 #include "core/driver_state.h"
 #include "core/escape_dispatch.h"
 #include "core/limits.h"
@@ -17,11 +15,8 @@ namespace psdrv {
 namespace {
 
 constexpr auto kLowTable = [] {
-  std::array<Handler, kLowOpcodeLast - kLowOpcodeFirst + 1> table{};
-  table.fill(handle_noop);
-  auto set = [&table](int opcode, Handler handler) {
-    table[static_cast<std::size_t>(opcode - kLowOpcodeFirst)] = handler;
-  };
+  HandlerTable<kLowOpcodeFirst, kLowOpcodeLast> table;
+  auto set = [&table](int opcode, Handler handler) { table.set(opcode, handler); };
   set(1, open_workstation);
   set(2, close_workstation);
   set(3, clear_workstation);
@@ -49,14 +44,11 @@ constexpr auto kLowTable = [] {
   set(39, set_text_alignment);
   return table;
 }();
-static_assert(kLowTable.size() == 39);
+static_assert(decltype(kLowTable)::kSize == 39);
 
 constexpr auto kHighTable = [] {
-  std::array<Handler, kHighOpcodeLast - kHighOpcodeFirst + 1> table{};
-  table.fill(handle_noop);
-  auto set = [&table](int opcode, Handler handler) {
-    table[static_cast<std::size_t>(opcode - kHighOpcodeFirst)] = handler;
-  };
+  HandlerTable<kHighOpcodeFirst, kHighOpcodeLast> table;
+  auto set = [&table](int opcode, Handler handler) { table.set(opcode, handler); };
   set(102, inquire_extended);
   set(104, set_fill_perimeter);
   set(106, set_text_effects);
@@ -75,7 +67,7 @@ constexpr auto kHighTable = [] {
   set(139, curved_fill_area);
   return table;
 }();
-static_assert(kHighTable.size() == 40);
+static_assert(decltype(kHighTable)::kSize == 40);
 
 constexpr std::int16_t kOpcodeEscape = 5;
 constexpr std::int16_t kOpcodeLoadFonts = 119;
@@ -101,13 +93,7 @@ bool is_prolog_exempt(std::int16_t opcode, std::int16_t sub_function) {
 }
 
 Handler opcode_handler(std::int16_t opcode) {
-  if (opcode >= kLowOpcodeFirst && opcode <= kLowOpcodeLast) {
-    return kLowTable[static_cast<std::size_t>(opcode - kLowOpcodeFirst)];
-  }
-  if (opcode >= kHighOpcodeFirst && opcode <= kHighOpcodeLast) {
-    return kHighTable[static_cast<std::size_t>(opcode - kHighOpcodeFirst)];
-  }
-  return handle_noop;
+  return kLowTable.holds(opcode) ? kLowTable.at(opcode) : kHighTable.at(opcode);
 }
 
 void dispatch_call() {

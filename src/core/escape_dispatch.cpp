@@ -2,8 +2,6 @@
 // escapes 18500 and 18501 have a table of their own.
 #include "core/escape_dispatch.h"
 
-#include <array>
-
 #include "config/font_table.h"
 #include "core/driver_state.h"
 #include "core/setting_escapes.h"
@@ -19,11 +17,8 @@ constexpr std::int16_t kHighEscapeFirst = kEscDirectColour;
 constexpr std::int16_t kHighEscapeLast = kEscTextSizeDevice;
 
 constexpr auto kLowEscapes = [] {
-  std::array<Handler, kLowEscapeLast - kLowEscapeFirst + 1> table{};
-  table.fill(handle_noop);
-  auto set = [&table](std::int16_t escape, Handler handler) {
-    table[static_cast<std::size_t>(escape - kLowEscapeFirst)] = handler;
-  };
+  HandlerTable<kLowEscapeFirst, kLowEscapeLast> table;
+  auto set = [&table](std::int16_t escape, Handler handler) { table.set(escape, handler); };
   set(kEscFormAdvance, form_advance);
   set(kEscFormAdvance2, form_advance);
   set(kEscAlphaInquire, inquire_alpha_page);
@@ -35,27 +30,20 @@ constexpr auto kLowEscapes = [] {
   set(kEscBitImageValues, set_bit_image_values);
   return table;
 }();
-static_assert(kLowEscapes.size() == 13);
+static_assert(decltype(kLowEscapes)::kSize == 13);
 
 constexpr auto kHighEscapes = [] {
-  std::array<Handler, kHighEscapeLast - kHighEscapeFirst + 1> table{};
-  table.fill(handle_noop);
-  table[kEscDirectColour - kHighEscapeFirst] = set_direct_colour;
-  table[kEscTextSizeDevice - kHighEscapeFirst] = set_text_size;
+  HandlerTable<kHighEscapeFirst, kHighEscapeLast> table;
+  table.set(kEscDirectColour, set_direct_colour);
+  table.set(kEscTextSizeDevice, set_text_size);
   return table;
 }();
-static_assert(kHighEscapes.size() == 2);
+static_assert(decltype(kHighEscapes)::kSize == 2);
 
 }  // namespace
 
 Handler escape_handler(std::int16_t escape) {
-  if (escape >= kLowEscapeFirst && escape <= kLowEscapeLast) {
-    return kLowEscapes[static_cast<std::size_t>(escape - kLowEscapeFirst)];
-  }
-  if (escape >= kHighEscapeFirst && escape <= kHighEscapeLast) {
-    return kHighEscapes[static_cast<std::size_t>(escape - kHighEscapeFirst)];
-  }
-  return handle_noop;
+  return kLowEscapes.holds(escape) ? kLowEscapes.at(escape) : kHighEscapes.at(escape);
 }
 
 void escape_dispatch() { escape_handler(state.control[kCtlSubFunction])(); }

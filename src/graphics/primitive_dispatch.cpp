@@ -1,8 +1,5 @@
 // Opcode 11: control[5] picks the shape from a table indexed by primitive
 // number; numbers outside it do nothing.
-#include <array>
-#include <cstddef>
-
 #include "core/driver_state.h"
 #include "core/handler.h"
 #include "graphics/drawing_handlers.h"
@@ -12,9 +9,8 @@ namespace psdrv {
 namespace {
 
 constexpr auto kPrimitiveTable = [] {
-  std::array<Handler, kLastPrimitive + 1> table{};
-  table.fill(handle_noop);
-  auto set = [&table](std::size_t primitive, Handler handler) { table[primitive] = handler; };
+  HandlerTable<0, kLastPrimitive> table;
+  auto set = [&table](int primitive, Handler handler) { table.set(primitive, handler); };
   set(1, primitive_bar);
   set(2, primitive_circular_arc);
   set(3, primitive_circular_pie);
@@ -29,14 +25,12 @@ constexpr auto kPrimitiveTable = [] {
   set(13, primitive_curved_fill_area);
   return table;
 }();
-static_assert(kPrimitiveTable.size() == 14);
+static_assert(decltype(kPrimitiveTable)::kSize == 14);
 
 }  // namespace
 
 void drawing_primitive() {
-  const std::int16_t primitive = state.control[kCtlSubFunction];
-  if (primitive < 0 || primitive > kLastPrimitive) return;
-  kPrimitiveTable[static_cast<std::size_t>(primitive)]();
+  kPrimitiveTable.at(state.control[kCtlSubFunction])();
 }
 
 }  // namespace psdrv
