@@ -5,7 +5,7 @@
 #include "config/file_services.h"
 #include "config/font_table.h"
 #include "core/driver_state.h"
-#include "graphics/line_state.h"
+#include "document/page_framing.h"
 #include "writer/token_writer.h"
 
 namespace psdrv {
@@ -79,8 +79,8 @@ void write_document_prolog() {
   ps_put_string("YAXMATINI\n");
 
   write_font_array();
-  ps_put_string("/svobj save def\n%Begin page\nUserSoP\n");
-  put_line_state();
+  ps_put_string("/svobj save def\n");
+  begin_page();
 }
 
 void copy_preamble_file(const char* name) {

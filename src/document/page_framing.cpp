@@ -16,13 +16,18 @@ constexpr std::uint8_t kEndOfJob = 0x04;
 void end_page() {
   if (state.page_marked != 0) {
     ps_put_string("%End page\nshowpage svobj restore gr\n");
-    ps_put_string("gs /svobj save def\n%Begin page\nUserSoP\n");
-    put_line_state();
+    ps_put_string("gs /svobj save def\n");
+    begin_page();
     state.alpha_top = 1;
     state.page_marked = 0;
     state.pages_shown = static_cast<std::int16_t>(state.pages_shown + 1);
   }
   reset_page_state();
+}
+
+void begin_page() {
+  ps_put_string("%Begin page\nUserSoP\n");
+  put_line_state();
 }
 
 void reset_page_state() {

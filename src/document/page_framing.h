@@ -8,6 +8,9 @@ namespace psdrv {
 // Ends the page: shows it and opens the next if it was marked; in every case
 // forgets what the printer was told on it.
 void end_page();
+// Opens a page inside the save level just made: its start comment, UserSoP,
+// and the host's line state where it differs from a fresh page's.
+void begin_page();
 // Clears the fonts' per-page bits and the colour marks, and forgets the
 // cached colour and text state.
 void reset_page_state();
