@@ -7,16 +7,14 @@
 #include "core/driver_state.h"
 #include "document/page_framing.h"
 #include "graphics/drawing_handlers.h"
+#include "graphics/point_lists.h"
 #include "writer/token_writer.h"
 
 namespace psdrv {
 
 void put_clip() {
   if (state.clip_on != 1) return;
-  ps_put_point(state.clip_x0, state.clip_y0);
-  ps_put_point(state.clip_x1, state.clip_y0);
-  ps_put_point(state.clip_x1, state.clip_y1);
-  ps_put_point(state.clip_x0, state.clip_y1);
+  put_rectangle_corners(state.clip_x0, state.clip_y0, state.clip_x1, state.clip_y1);
   ps_put_string("np mto lto lto lto clip np\n");
 }
 

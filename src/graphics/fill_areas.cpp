@@ -46,10 +46,7 @@ void filled_rectangle() {
   if (x0 == x1) x1 = widened(x1);
   if (y0 == y1) y1 = widened(y1);
   if (!interior_left_out()) {
-    ps_put_point(x0, y0);
-    ps_put_point(x1, y0);
-    ps_put_point(x1, y1);
-    ps_put_point(x0, y1);
+    put_rectangle_corners(x0, y0, x1, y1);
     ps_put_string("fa\n");
     put_fill(0);
   }

@@ -31,6 +31,13 @@ void put_point_at(int index) {
   ps_put_point(p.x, p.y);
 }
 
+void put_rectangle_corners(std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1) {
+  ps_put_point(x0, y0);
+  ps_put_point(x1, y0);
+  ps_put_point(x1, y1);
+  ps_put_point(x0, y1);
+}
+
 int point_count() {
   const int n = state.control[kCtlPtsInCount];
   if (n < 0) return 0;

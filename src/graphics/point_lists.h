@@ -26,6 +26,10 @@ void put_subpaths(int count, int first);
 // put_subpaths after the sub-path opcodes, else put_path with "path\n".
 void put_path_or_subpaths(int count, int first);
 
+// The corners (x0, y0), (x1, y0), (x1, y1), (x0, y1) of a rectangle, in
+// that order, as the filled rectangle and the clip rectangle write them.
+void put_rectangle_corners(std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1);
+
 // control[1] as the handlers use it: within 0 .. the point buffer.
 int point_count();
 
