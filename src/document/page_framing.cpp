@@ -1,13 +1,12 @@
 #include "document/page_framing.h"
 
 #include "core/driver_state.h"
-#include "graphics/line_state.h"
+#include "document/save_level.h"
 #include "writer/token_writer.h"
 
 namespace psdrv {
 namespace {
 
-constexpr std::int16_t kNothingSent = -1;
 constexpr std::uint8_t kPerPageFontBits = kFontDownloaded | kFontEncoded;
 constexpr std::uint8_t kEndOfJob = 0x04;
 
@@ -27,7 +26,7 @@ void end_page() {
 
 void begin_page() {
   ps_put_string("%Begin page\nUserSoP\n");
-  put_line_state();
+  put_held_state();
 }
 
 void reset_page_state() {

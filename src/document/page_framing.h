@@ -9,7 +9,7 @@ namespace psdrv {
 // forgets what the printer was told on it.
 void end_page();
 // Opens a page inside the save level just made: its start comment, UserSoP,
-// and the host's line state where it differs from a fresh page's.
+// and what the driver holds across save levels (save_level.h).
 void begin_page();
 // Clears the fonts' per-page bits and the colour marks, and forgets the
 // cached colour and text state.

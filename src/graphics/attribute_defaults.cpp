@@ -34,9 +34,6 @@ constexpr std::int16_t kDefaultSizeHundredths = 1200;
 constexpr std::int16_t kDefaultTextHeight = ((kDefaultSizeHundredths + 50) / 100 * 50 + 6) / 12;
 static_assert(kDefaultTextHeight == 50);
 
-// Neither false nor true: graphic text writes its /mpf definition on first use.
-constexpr std::int16_t kMpfNotSent = 2;
-
 }  // namespace
 
 void init_attributes() {

@@ -1,10 +1,16 @@
-// What the driver last told the printer about text. -1 means nothing is
-// remembered, so the next text writes that definition again.
+// What the driver last told the printer about text. kNothingSent means
+// nothing is remembered, so the next text writes that definition again.
 #pragma once
 
 #include <cstdint>
 
 namespace psdrv {
+
+// Nothing remembered: a value that no text attribute can take (a rotation of
+// -1 degree is a real one).
+inline constexpr std::int16_t kNothingSent = -32768;
+// Neither false nor true: the next text writes its /mpf definition.
+inline constexpr std::int16_t kMpfNotSent = 2;
 
 struct TextCacheState {
   std::int16_t sent_font = 0;

@@ -152,9 +152,9 @@ TEST_F(AttributeDefaults, OpenKeepsTextWidthAndTheUserStyles) {
 TEST_F(AttributeDefaults, OpenForgetsWhatThePrinterWasTold) {
   open_workstation();
   EXPECT_EQ(state.last_colour, kColourUnknown);
-  EXPECT_EQ(state.sent_font, -1);
-  EXPECT_EQ(state.sent_size_mode, -1);
-  EXPECT_EQ(state.sent_rotation, -1);
+  EXPECT_EQ(state.sent_font, kNothingSent);
+  EXPECT_EQ(state.sent_size_mode, kNothingSent);
+  EXPECT_EQ(state.sent_rotation, kNothingSent);
 }
 
 TEST_F(AttributeDefaults, OpenWritesNoAttributes) {

@@ -53,12 +53,4 @@ std::string DrawingTest::primitive(std::int16_t sub_function, std::vector<std::i
   return written_by(kPrimitive, std::move(int_in), std::move(points), sub_function);
 }
 
-std::string DrawingTest::run(void (*handler)()) {
-  mark();
-  handler();
-  std::string text = since_mark();
-  mark();
-  return text;
-}
-
 }  // namespace psdrv::test

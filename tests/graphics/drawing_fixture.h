@@ -67,8 +67,6 @@ class DrawingTest : public DocumentTest {
                    std::vector<std::int16_t> int_in = {}, std::int16_t sub_function = 0);
   std::string primitive(std::int16_t sub_function, std::vector<std::int16_t> points,
                         std::vector<std::int16_t> int_in = {});
-  // What a handler wrote when run directly on the state as it stands.
-  std::string run(void (*handler)());
 };
 
 }  // namespace psdrv::test

@@ -62,4 +62,12 @@ std::string DocumentTest::written_by(std::int16_t opcode, std::vector<std::int16
   return text;
 }
 
+std::string DocumentTest::run(void (*handler)()) {
+  mark();
+  handler();
+  std::string text = since_mark();
+  mark();
+  return text;
+}
+
 }  // namespace psdrv::test

@@ -41,6 +41,8 @@ class DocumentTest : public DriverTest {
   // What one call wrote.
   std::string written_by(std::int16_t opcode, std::vector<std::int16_t> int_in = {},
                          std::vector<std::int16_t> points = {}, std::int16_t sub_function = 0);
+  // What a handler wrote when run directly on the state as it stands.
+  std::string run(void (*handler)());
 
  private:
   std::size_t mark_ = 0;

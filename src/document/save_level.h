@@ -1,0 +1,24 @@
+// Save levels in the middle of a document. Every "svobj restore ... save"
+// (a page start, a downloaded font, an included file) hands the printer back
+// the state the preamble defined: solid lines one unit wide, no clip, the
+// preamble's "/mpf". The driver keeps the host's line state and clip across
+// them, so it sends them again here, and forgets what it had written for
+// "/mpf" so that the next text writes it again. Every new save level goes
+// through put_held_state, so no part of the driver has its own copy of this.
+#pragma once
+
+namespace psdrv {
+
+// Writes "svobj restore gr gs /svobj save def\n": the page's save level is
+// closed and a fresh one opened without ending the page.
+void put_new_save_level();
+// Sends again what the driver still holds after a new save level: the line
+// state where it differs from a fresh level's, the clip while clipping is on,
+// and forgets the "/mpf" it had sent.
+void put_held_state();
+// A new save level in the middle of a page (around a downloaded font, after
+// an included file): the restore and save, the page-state reset, and the
+// held state again.
+void restart_page_save_level();
+
+}  // namespace psdrv
