@@ -200,8 +200,9 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --drive L=DIR      map drive letter L (not C) to the host directory DIR\n"
          "  --com N=DEV        the host device of COMn (default /dev/ttyS<N-1>)\n"
          "  --lpt N=DEV        the host device of LPTn (default /dev/lp<N-1>)\n"
-         "  --interpreter NAME the resident interpreter of port type 3: ghostscript or\n"
-         "                     none (default " +
+         "  --interpreter NAME\n"
+         "                     the resident interpreter of port type 3: ghostscript\n"
+         "                     or none (default " +
          std::string(kGhostscriptBuilt ? "ghostscript" : "none; built without Ghostscript") +
          ")\n"
          "  --interpreter-device NAME\n"
