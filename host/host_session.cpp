@@ -14,6 +14,7 @@
 #include "core/driver_header.h"
 #include "core/driver_state.h"
 #include "core/limits.h"
+#include "interpreter_notes.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_dos_files.h"
 #include "platform/linux/linux_memory.h"
@@ -21,6 +22,9 @@
 #include "platform/linux/linux_serial.h"
 #include "platform/platform.h"
 #include "reply_printer.h"
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+#include "platform/linux/ghostscript_interpreter.h"
+#endif
 
 namespace psdrv::host {
 namespace {
@@ -50,6 +54,19 @@ struct HostSession::Backends {
   LinuxClock clock;
   LinuxSerial serial;
   LinuxParallel parallel;
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  std::unique_ptr<GhostscriptInterpreter> ghostscript;
+#endif
+  std::optional<InterpreterNotes> notes;
+
+  // The interpreter's text that the driver's alerts and the end of the run
+  // show; empty without an interpreter.
+  std::string take_interpreter_text() {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+    if (ghostscript) return ghostscript->take_text();
+#endif
+    return {};
+  }
 };
 
 std::string default_driver_dir() {
@@ -68,13 +85,20 @@ std::string default_driver_dir() {
   return PSDRV_BUILD_DRIVER_DIR;
 }
 
-HostSession::HostSession(const Options& options, std::string driver_dir, AlertService& alerts)
+HostSession::HostSession(const Options& options, std::string driver_dir, AlertService& alerts,
+                         std::ostream* interpreter_report)
     : options_(options),
       driver_dir_(std::move(driver_dir)),
       alerts_(alerts),
+      interpreter_report_(interpreter_report),
       backends_(std::make_unique<Backends>()) {}
 
 HostSession::~HostSession() {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  // A job the script left open still ends, so its output file is written.
+  if (backends_->ghostscript) backends_->ghostscript->end_job();
+#endif
+  if (backends_->notes) backends_->notes->print();
   // The services die with the session; the driver must not keep them.
   if (installed_) install_platform(Platform{});
 }
@@ -120,6 +144,19 @@ std::optional<std::string> HostSession::start() {
   services.serial = &backends_->serial;
   services.parallel = &backends_->parallel;
   services.alerts = &alerts_;
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  if (options_.interpreter == InterpreterChoice::kGhostscript) {
+    backends_->ghostscript = std::make_unique<GhostscriptInterpreter>(options_.interpreter_device,
+                                                                      options_.interpreter_output);
+    services.interpreter = backends_->ghostscript.get();
+  }
+#endif
+  if (interpreter_report_ != nullptr) {
+    Backends& backends = *backends_;
+    backends.notes.emplace(
+        alerts_, [&backends] { return backends.take_interpreter_text(); }, *interpreter_report_);
+    services.alerts = &*backends.notes;
+  }
   install_platform(services);
   installed_ = true;
   handle_ = 0;
@@ -163,6 +200,7 @@ bool HostSession::run(const std::vector<ScriptCall>& calls, std::ostream* replie
                << std::flush;
     }
   }
+  if (backends_->notes) backends_->notes->print();
   return state.output_suppressed != 0;
 }
 

@@ -23,7 +23,11 @@ std::string default_driver_dir();
 
 class HostSession {
  public:
-  HostSession(const Options& options, std::string driver_dir, AlertService& alerts);
+  // interpreter_report: where the resident interpreter's messages are
+  // printed, after each alert and at the end (standard error); without it
+  // they are not shown.
+  HostSession(const Options& options, std::string driver_dir, AlertService& alerts,
+              std::ostream* interpreter_report = nullptr);
   ~HostSession();
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
@@ -34,7 +38,8 @@ class HostSession {
   std::optional<std::string> start();
 
   // Makes the calls in order; with replies set, prints a reply line after
-  // each. Returns true when an output failure has switched the output off.
+  // each, and at the end the interpreter's messages not shown yet. Returns
+  // true when an output failure has switched the output off.
   bool run(const std::vector<ScriptCall>& calls, std::ostream* replies);
 
  private:
@@ -42,6 +47,7 @@ class HostSession {
   Options options_;
   std::string driver_dir_;
   AlertService& alerts_;
+  std::ostream* interpreter_report_;
   std::unique_ptr<Backends> backends_;
   bool installed_ = false;
   // What the last open workstation returned in control[6]: the handle passed

@@ -25,6 +25,35 @@ bool split_numbered(std::string_view text, unsigned max, unsigned& number, std::
   return true;
 }
 
+// The options of the interpreter behind port type 3.
+std::optional<std::string> take_interpreter_value(Options& options, std::string_view name,
+                                                  std::string_view value) {
+  if (name == "--interpreter") {
+    if (value == "none") {
+      options.interpreter = InterpreterChoice::kNone;
+    } else if (value != "ghostscript") {
+      return "--interpreter needs ghostscript or none, not " + quoted(value);
+    } else if (!kGhostscriptBuilt) {
+      return "this psdrv was built without Ghostscript's library; only --interpreter none is "
+             "available";
+    } else {
+      options.interpreter = InterpreterChoice::kGhostscript;
+    }
+  } else if (name == "--interpreter-device") {
+    if (value.empty()) return "--interpreter-device needs a Ghostscript device name";
+    options.interpreter_device = std::string(value);
+  } else {
+    // Ghostscript's own standard output carries its messages, which the host
+    // shows as text; a document written there would be mixed into them.
+    if (value.empty() || value == "-" || value.starts_with("%stdout") ||
+        value.starts_with("%stderr")) {
+      return "--interpreter-output needs a file name, not " + quoted(value);
+    }
+    options.interpreter_output = std::string(value);
+  }
+  return std::nullopt;
+}
+
 // Handles one option that takes a value; returns the error, if any.
 std::optional<std::string> take_value(Options& options, std::string_view name,
                                       std::string_view value) {
@@ -67,6 +96,9 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
       }
     }
     list.push_back(std::move(port));
+  } else if (name == "--interpreter" || name == "--interpreter-device" ||
+             name == "--interpreter-output") {
+    return take_interpreter_value(options, name, value);
   } else {
     return "unknown option " + quoted(name);
   }
@@ -75,7 +107,8 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
 
 bool takes_value(std::string_view name) {
   return name == "--driver-dir" || name == "--port-index" || name == "--alert-answer" ||
-         name == "--drive" || name == "--com" || name == "--lpt";
+         name == "--drive" || name == "--com" || name == "--lpt" || name == "--interpreter" ||
+         name == "--interpreter-device" || name == "--interpreter-output";
 }
 
 }  // namespace
@@ -167,6 +200,16 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --drive L=DIR      map drive letter L (not C) to the host directory DIR\n"
          "  --com N=DEV        the host device of COMn (default /dev/ttyS<N-1>)\n"
          "  --lpt N=DEV        the host device of LPTn (default /dev/lp<N-1>)\n"
+         "  --interpreter NAME\n"
+         "                     the resident interpreter of port type 3: ghostscript\n"
+         "                     or none (default " +
+         std::string(kGhostscriptBuilt ? "ghostscript" : "none; built without Ghostscript") +
+         ")\n"
+         "  --interpreter-device NAME\n"
+         "                     its Ghostscript device (default pdfwrite)\n"
+         "  --interpreter-output FILE\n"
+         "                     its output file, as Ghostscript takes it: %d numbers the\n"
+         "                     pages of raster devices (default PSDRV.PDF)\n"
          "  --list-calls       list the call names: name, opcode, sub-function, role\n"
          "  --help             show this text\n"
          "\n"
@@ -177,6 +220,7 @@ std::string usage_text(const std::string& default_driver_dir) {
          "\n"
          "Alerts are shown on standard error and answered from the terminal (Enter\n"
          "takes the default button); without a terminal the default button is taken.\n"
+         "The interpreter's messages, its error text above all, follow on standard error.\n"
          "\n"
          "Exit status: 0 the script ran, 1 an output failure switched the output off,\n"
          "2 a usage or script error (no call was made).\n";

@@ -21,6 +21,16 @@ struct PortDevice {
   std::string device;
 };
 
+// The interpreter behind port type 3, the resident interpreter.
+enum class InterpreterChoice { kGhostscript, kNone };
+
+// True when this psdrv was built with Ghostscript's library.
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+inline constexpr bool kGhostscriptBuilt = true;
+#else
+inline constexpr bool kGhostscriptBuilt = false;
+#endif
+
 struct Options {
   std::string script = "-";  // "-": standard input
   bool replies = false;
@@ -32,6 +42,10 @@ struct Options {
   std::vector<DriveMapping> drives;          // besides C, the driver directory
   std::vector<PortDevice> serial_devices;    // --com
   std::vector<PortDevice> parallel_devices;  // --lpt
+  InterpreterChoice interpreter =
+      kGhostscriptBuilt ? InterpreterChoice::kGhostscript : InterpreterChoice::kNone;
+  std::string interpreter_device = "pdfwrite";  // a Ghostscript device
+  std::string interpreter_output = "PSDRV.PDF";  // its output file, as Ghostscript takes it
 };
 
 // The highest COMn and LPTn: the ports of the serial and parallel backends,

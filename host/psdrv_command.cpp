@@ -99,7 +99,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   }
 
   TerminalAlerts alerts(err, options.alert_answer);
-  HostSession session(options, driver_dir, alerts);
+  HostSession session(options, driver_dir, alerts, &err);
   if (const std::optional<std::string> start_error = session.start()) {
     return usage_error(err, *start_error);
   }

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, if missing.
 set -euo pipefail
 
-packages=(cmake g++ ninja-build make pkg-config libgtest-dev libgmock-dev ghostscript)
+packages=(cmake g++ ninja-build make pkg-config libgtest-dev libgmock-dev ghostscript libgs-dev)
 
 missing=()
 for p in "${packages[@]}"; do

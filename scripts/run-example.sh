@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds psdrv and runs the shipped example call script examples/shapes.calls:
 # two pages of lines, markers, fills, arcs and colours, written as the
-# PostScript document SHAPES.PS; with Ghostscript installed also SHAPES.PDF.
+# PostScript document SHAPES.PS; when psdrv has Ghostscript's library, the
+# same calls printed straight to SHAPES.PDF through port type 3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -23,7 +24,16 @@ if [ ! -s "$out/SHAPES.PS" ]; then
 fi
 echo "document written to $out/SHAPES.PS"
 
-if command -v gs >/dev/null 2>&1; then
-  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$out/SHAPES.PDF" "$out/SHAPES.PS"
-  echo "PDF written to $out/SHAPES.PDF"
+# The PDF: the open workstation call names port type 3, the resident
+# interpreter, in place of the DOS file; psdrv takes --interpreter
+# ghostscript only when it was built with the library.
+if "$build/psdrv" --interpreter ghostscript --help >/dev/null 2>&1; then
+  sed -E 's/^(open_workstation .*,0x[0-9A-Fa-f]{2})00,"SHAPES\.PS",0$/\103/' \
+    "$root/examples/shapes.calls" |
+    (cd "$out" && "$build/psdrv" --alert-answer 1 --interpreter-output SHAPES.PDF -)
+  if [ ! -s "$out/SHAPES.PDF" ]; then
+    echo "no PDF was written to $out/SHAPES.PDF" >&2
+    exit 1
+  fi
+  echo "PDF written to $out/SHAPES.PDF through port type 3"
 fi

@@ -25,6 +25,7 @@ inline constexpr unsigned kOutBufferParagraphs = 64;
 inline constexpr std::size_t kOutputNameSize = 68;
 inline constexpr std::size_t kOutputNameChars = 66;
 inline constexpr unsigned kPortTypes = 4;
+inline constexpr std::size_t kMsgBufferSize = 80;  // a message of the resident interpreter
 
 // File services.
 inline constexpr std::size_t kFileBufferSize = 1024;

@@ -27,6 +27,9 @@ struct OutputState {
   std::uint16_t out_handle = 0;                  // DOS handle of the output file; 0 none
   std::uint8_t wait_idle = 1;                    // 1: the next failure starts the wait clock
   std::uint8_t wait_start_second = 0;            // DOS seconds when the wait began
+  // Where the resident interpreter copies a message; the driver only reads
+  // messages to clear them and never looks at their contents.
+  std::uint8_t msg_buffer[kMsgBufferSize]{};
 };
 
 }  // namespace psdrv

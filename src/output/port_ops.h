@@ -28,6 +28,12 @@ void printer_put(std::uint8_t byte);
 // Port type 3: the resident interpreter.
 void interp_open();
 void interp_put(std::uint8_t byte);
+// Hands the buffer to the interpreter, or the end-of-job mark when it is
+// empty, and empties it; a failure switches the output off.
+void interp_flush();
+// Reads messages until the one that closes a group; returns the status of
+// that last read.
+std::uint8_t interp_drain();
 void interp_close();
 
 // Nothing to do at close.

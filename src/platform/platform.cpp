@@ -55,15 +55,31 @@ class AbsentAlerts final : public AlertService {
   void show(AlertBlock& block) override { block.int_out[0] = 1; }
 };
 
+// No interpreter was loaded: its vector is null, and a request made anyway
+// returns with the carry set.
+class AbsentInterpreter final : public InterpreterService {
+ public:
+  bool vector_set() override { return false; }
+  InterpreterReply status() override { return missing(); }
+  InterpreterReply read_message(std::uint8_t*) override { return missing(); }
+  InterpreterReply send_block(const std::uint8_t*, std::uint16_t, std::uint16_t) override {
+    return missing();
+  }
+
+ private:
+  static InterpreterReply missing() { return {0, 0, true}; }
+};
+
 AbsentFiles absent_files;
 AbsentMemory absent_memory;
 AbsentClock absent_clock;
 AbsentSerial absent_serial;
 AbsentParallel absent_parallel;
 AbsentAlerts absent_alerts;
+AbsentInterpreter absent_interpreter;
 
-Platform installed{&absent_files,    &absent_memory,   &absent_clock,
-                   &absent_serial,   &absent_parallel, &absent_alerts};
+Platform installed{&absent_files,    &absent_memory,   &absent_clock,      &absent_serial,
+                   &absent_parallel, &absent_alerts,   &absent_interpreter};
 
 template <typename T>
 T* or_absent(T* service, T* absent) {
@@ -81,6 +97,8 @@ void install_platform(const Platform& services) {
   installed.serial = or_absent<SerialBios>(services.serial, &absent_serial);
   installed.parallel = or_absent<ParallelBios>(services.parallel, &absent_parallel);
   installed.alerts = or_absent<AlertService>(services.alerts, &absent_alerts);
+  installed.interpreter =
+      or_absent<InterpreterService>(services.interpreter, &absent_interpreter);
 }
 
 }  // namespace psdrv

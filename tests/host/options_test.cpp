@@ -89,6 +89,35 @@ TEST(Options, RejectsBadUse) {
   }
 }
 
+TEST(Options, InterpreterOfPortTypeThree) {
+  const Options defaults = parse({}).options;
+  EXPECT_EQ(defaults.interpreter,
+            kGhostscriptBuilt ? InterpreterChoice::kGhostscript : InterpreterChoice::kNone);
+  EXPECT_EQ(defaults.interpreter_device, "pdfwrite");
+  EXPECT_EQ(defaults.interpreter_output, "PSDRV.PDF");
+
+  const ParsedOptions given = parse({"--interpreter=none", "--interpreter-device", "pnggray",
+                                     "--interpreter-output=%d.png"});
+  ASSERT_FALSE(given.error) << *given.error;
+  EXPECT_EQ(given.options.interpreter, InterpreterChoice::kNone);
+  EXPECT_EQ(given.options.interpreter_device, "pnggray");
+  EXPECT_EQ(given.options.interpreter_output, "%d.png") << "handed to Ghostscript as it is";
+
+  // Ghostscript only where it was built.
+  EXPECT_EQ(!parse({"--interpreter", "ghostscript"}).error, kGhostscriptBuilt);
+
+  // Ghostscript's standard output carries its messages, not a document.
+  const std::vector<std::vector<const char*>> refused = {
+      {"--interpreter", "gs"},          {"--interpreter"},
+      {"--interpreter-device="},        {"--interpreter-output", ""},
+      {"--interpreter-output", "-"},    {"--interpreter-output", "%stdout"},
+      {"--interpreter-output=%stderr"},
+  };
+  for (const auto& args : refused) {
+    EXPECT_TRUE(parse(args).error) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
+  }
+}
+
 TEST(Options, HelpNamesTheDefaultDriverDirectory) {
   const std::string text = usage_text("/some/driver/dir");
   EXPECT_NE(text.find("/some/driver/dir"), std::string::npos);

@@ -1,0 +1,35 @@
+// The interpreter's messages for the user. The driver reads the messages of
+// the resident interpreter only to clear them; the host shows their text
+// instead: after every alert, so that the user sees why a job failed right
+// below the alert that says it did, and at the end of the run. Each line
+// goes to standard error behind "psdrv: interpreter: ".
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "platform/alert_service.h"
+
+namespace psdrv::host {
+
+class InterpreterNotes final : public AlertService {
+ public:
+  // alerts: the service that shows and answers the alert; take_text: the
+  // interpreter's text since it was last asked; report: standard error.
+  InterpreterNotes(AlertService& alerts, std::function<std::string()> take_text,
+                   std::ostream& report);
+
+  // Shows the alert, then the interpreter's text. Never throws.
+  void show(AlertBlock& block) override;
+
+  // Prints the interpreter's text that has not been shown yet.
+  void print();
+
+ private:
+  AlertService& alerts_;
+  std::function<std::string()> take_text_;
+  std::ostream& report_;
+};
+
+}  // namespace psdrv::host

@@ -1,0 +1,207 @@
+// Port type 3 through the psdrv program: documents printed straight to PDF,
+// PNG and text by the resident interpreter on Ghostscript's library, its
+// errors, and the run without an interpreter.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "interpreter_notes.h"
+#include "options.h"
+#include "psdrv_binary_fixture.h"
+#include "support/render.h"
+
+namespace psdrv::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Open workstation: letter, the port type in the low byte of int_in[11].
+std::string open_call(const char* page_and_port) {
+  return std::string("open_workstation ctl6=1 int=1,1,1,1,1,1,1,1,1,1,0,") + page_and_port + "\n";
+}
+
+// Two pages, each with one line across it, and the close.
+const std::string kTwoPages =
+    "polyline pts=300,300,2250,3000\n"
+    "update_workstation\n"
+    "form_advance\n"
+    "polyline pts=300,3000,2250,300\n"
+    "update_workstation\n"
+    "close_workstation\n";
+
+// What a site adds to the preamble: a page mark with text, or one that
+// calls a name nothing defines.
+const std::string kTextMark =
+    "yaxdict begin\n/yaxsitesop /UserSoP load def\n"
+    "/UserSoP { yaxsitesop gsave /Helvetica findfont 60 scalefont setfont\n"
+    "  300 3000 moveto (PSDRV SITE MARK) show grestore } def\nend\n";
+const std::string kUndefinedMark = "yaxdict begin /UserSoP { psdrvnosuchname } def end\n";
+
+// The width and height of a PNG file, from its header; 0 x 0 when it is none.
+std::pair<unsigned, unsigned> png_size(const std::string& data) {
+  if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  auto word = [&](std::size_t at) {
+    unsigned value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(data[at + i]);
+    return value;
+  };
+  return {word(16), word(20)};
+}
+
+// Skips a test that needs the interpreter on Ghostscript's library.
+#define PSDRV_SKIP_WITHOUT_LIBGS()                                      \
+  do {                                                                  \
+    if (!kGhostscriptBuilt) {                                           \
+      GTEST_SKIP() << "psdrv was built without Ghostscript's library"; \
+    }                                                                   \
+  } while (false)
+
+class InterpreterPort : public PsdrvBinary {
+ protected:
+
+  // A driver directory with the shipped files and a preamble that ends with
+  // what a site added.
+  std::string site_driver_dir(const std::string& addition) {
+    const fs::path driver = dir_ / "site-driver";
+    fs::create_directory(driver);
+    for (const char* file : {"ps1.pre", "ps2.pre", "PRTRERR.STR", "POSTSCPT.CNF"}) {
+      fs::copy_file(fs::path(PSDRV_SOURCE_DIR) / "driver" / file, driver / file);
+    }
+    write_file(driver / "ps2.pre", read_file(driver / "ps2.pre") + addition);
+    return driver.string();
+  }
+
+  // Standard output holds reply lines and nothing else.
+  static void expect_only_replies(const RunResult& r, std::size_t calls) {
+    const std::vector<std::string> lines = split_lines(r.out);
+    EXPECT_EQ(lines.size(), calls) << r.out;
+    for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("reply ")) << line;
+  }
+};
+
+TEST_F(InterpreterPort, TwoPagesBecomeAPdfOfTwoLetterPages) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  const RunResult r = run({"--replies"}, open_call("0x0003") + kTwoPages);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  expect_only_replies(r, 7);
+  EXPECT_TRUE(r.out.starts_with("reply 1 result=1 handle=1 ")) << r.out;
+
+  // pdfwrite into PSDRV.PDF in the current directory, the defaults.
+  ASSERT_TRUE(fs::exists(dir_ / "PSDRV.PDF"));
+  EXPECT_TRUE(read_file(dir_ / "PSDRV.PDF").starts_with("%PDF-"));
+  psdrv::test::RenderOptions options;
+  options.dpi = 72;
+  options.default_paper = "a4";  // so that letter can only come from the PDF
+  options.check_stacks = false;
+  const psdrv::test::RenderResult pdf =
+      psdrv::test::render_postscript_file((dir_ / "PSDRV.PDF").string(), options);
+  ASSERT_TRUE(pdf.ok) << pdf.log;
+  ASSERT_EQ(pdf.pages.size(), 2u);
+  for (const psdrv::test::RasterPage& page : pdf.pages) {
+    EXPECT_EQ(page.width(), 612);
+    EXPECT_EQ(page.height(), 792);
+  }
+  EXPECT_TRUE(psdrv::test::ink_at(pdf.pages[0], 300, 300, psdrv::test::PageTurn::kPortrait, 2));
+  EXPECT_TRUE(psdrv::test::ink_at(pdf.pages[1], 300, 3000, psdrv::test::PageTurn::kPortrait, 2));
+}
+
+TEST_F(InterpreterPort, PnggrayWritesOnePngAPage) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  // The header's port index 5 is the interpreter; 0x00FF keeps it.
+  const RunResult r = run({"--port-index", "5", "--interpreter-device", "pnggray",
+                           "--interpreter-output", "page-%d.png"},
+                          open_call("0x00FF") + kTwoPages);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  for (const char* page : {"page-1.png", "page-2.png"}) {
+    EXPECT_EQ(png_size(read_file(dir_ / page)), std::make_pair(612u, 792u)) << page;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "page-3.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "PSDRV.PDF"));
+}
+
+TEST_F(InterpreterPort, TextReadsBackThroughTxtwrite) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  const RunResult r =
+      run({"--driver-dir", site_driver_dir(kTextMark), "--interpreter-device", "txtwrite",
+           "--interpreter-output", "pages.txt"},
+          open_call("0x0003") + kTwoPages);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const std::string text = read_file(dir_ / "pages.txt");
+  const std::size_t first = text.find("PSDRV SITE MARK");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find("PSDRV SITE MARK", first + 1), std::string::npos) << "on both pages";
+}
+
+TEST_F(InterpreterPort, APostScriptErrorShowsTheAlertWithTheInterpretersText) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  // A second document after the failed one: the output stays off.
+  const RunResult r = run({"--replies", "--driver-dir", site_driver_dir(kUndefinedMark)},
+                          open_call("0x0003") + kTwoPages + open_call("0x0003"));
+  EXPECT_EQ(r.status, 1) << r.err;
+  expect_only_replies(r, 8);
+  EXPECT_EQ(r.out.find("undefined"), std::string::npos) << "nothing of Ghostscript's on stdout";
+  EXPECT_TRUE(split_lines(r.out).back().starts_with("reply 1 result=0 handle=0 ")) << r.out;
+
+  const std::size_t alert = r.err.find("PostScript processing error!");
+  ASSERT_NE(alert, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("PostScript processing error!", alert + 1), std::string::npos)
+      << "one alert: the rest of the run writes nothing\n"
+      << r.err;
+  const std::size_t why = r.err.find("psdrv: interpreter: ");
+  ASSERT_NE(why, std::string::npos) << r.err;
+  EXPECT_GT(why, alert) << "the interpreter's text follows the alert";
+  const std::string why_line = r.err.substr(why, r.err.find('\n', why) - why);
+  EXPECT_NE(why_line.find("undefined"), std::string::npos) << why_line;
+  EXPECT_NE(why_line.find("psdrvnosuchname"), std::string::npos) << why_line;
+  EXPECT_NE(r.err.find("psdrv: an output failure switched the output off"), std::string::npos);
+}
+
+TEST_F(InterpreterPort, WithoutAnInterpreterTheOpenFails) {
+  const RunResult r = run({"--replies", "--interpreter", "none"}, open_call("0x0003") + kTwoPages);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(r.out.starts_with("reply 1 result=0 handle=0 int= pts=\n")) << r.out;
+  EXPECT_NE(r.err.find("Your PostScript DOS device driver has"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("psdrv: interpreter: "), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "PSDRV.PDF"));
+}
+
+// Answers every alert with button 1 and counts them.
+class AnswerOne final : public AlertService {
+ public:
+  int shown = 0;
+  void show(AlertBlock& block) override {
+    ++shown;
+    block.int_out[0] = 1;
+  }
+};
+
+TEST(InterpreterNotes, FollowEveryAlertLineByLineWithoutControlCharacters) {
+  AnswerOne answers;
+  std::ostringstream report;
+  std::string text = "first line\r\n\nsecond \x1b[31mred\x07\tend";
+  InterpreterNotes notes(answers, [&] { return std::exchange(text, std::string()); }, report);
+  std::int16_t int_in[1] = {1};
+  std::int16_t int_out[1] = {0};
+  AlertBlock block;
+  block.int_in = int_in;
+  block.int_out = int_out;
+  notes.show(block);
+  EXPECT_EQ(answers.shown, 1);
+  EXPECT_EQ(int_out[0], 1);
+  const std::string expected =
+      "psdrv: interpreter: first line\n"
+      "psdrv: interpreter: second ?[31mred?\tend\n";
+  EXPECT_EQ(report.str(), expected);
+  notes.print();
+  EXPECT_EQ(report.str(), expected) << "nothing new, nothing printed";
+}
+
+}  // namespace
+}  // namespace psdrv::host
