@@ -42,66 +42,51 @@ bool below(const std::optional<std::int16_t>& size, Size limit) { return size &&
 struct Area {
   Size width = 0;
   Size height = 0;
-  bool ok = true;
+  bool ok = true;  // false: a size the area needs leaves 16 bits
 };
+
+// A width and the height that keeps the aspect ratio, and the other way.
+Area with_height_for(Size width) {
+  const std::optional<std::int16_t> h = height_for_width(width);
+  return {width, h.value_or(0), h.has_value()};
+}
+Area with_width_for(Size height) {
+  const std::optional<std::int16_t> w = width_for_height(height);
+  return {w.value_or(0), height, w.has_value()};
+}
 
 // Aspect ratio with whole multiples in both directions: the width by whole
 // multiples first; if the height that belongs to it is too tall, the height
 // by whole multiples of what the rectangle holds, and the width from it.
 Area fit_aspect_whole_both(Size w_box, Size h_box, Size lw, Size n) {
-  Area area;
-  area.width = multiple(w_box, lw);
-  const std::optional<std::int16_t> h = height_for_width(area.width);
-  if (h && *h <= h_box) {
-    area.height = multiple(*h, n);
+  Area area = with_height_for(multiple(w_box, lw));
+  if (area.ok && area.height <= h_box) {
+    area.height = multiple(area.height, n);
     return area;
   }
-  area.height = multiple(h_box, n);
-  const std::optional<std::int16_t> w = width_for_height(area.height);
-  area.ok = w.has_value();
-  if (w) area.width = multiple(*w, lw);
+  area = with_width_for(multiple(h_box, n));
+  area.width = multiple(area.width, lw);
   return area;
 }
 
-// Aspect ratio with whole multiples of the width only: the largest multiple
-// whose width and height both stay strictly inside the rectangle, at least 1.
-Area fit_aspect_whole_x(Size w_box, Size h_box, Size lw) {
+using Conversion = std::optional<std::int16_t> (*)(Size);
+
+// Aspect ratio with whole multiples in one direction: the largest multiple
+// of unit whose size along it and the size across that belongs to it both
+// stay strictly inside the rectangle, but at least one unit.
+Size largest_inside(Size unit, Size along_box, Size across_box, Conversion across_for) {
   Size i = 1;
-  while (i * lw < w_box && below(height_for_width(i * lw), h_box)) ++i;
+  while (i * unit < along_box && below(across_for(i * unit), across_box)) ++i;
   if (i > 1) --i;
-  Area area;
-  area.width = i * lw;
-  const std::optional<std::int16_t> h = height_for_width(area.width);
-  area.ok = h.has_value();
-  if (h) area.height = *h;
-  return area;
-}
-
-Area fit_aspect_whole_y(Size w_box, Size h_box, Size n) {
-  Size j = 1;
-  while (j * n < h_box && below(width_for_height(j * n), w_box)) ++j;
-  if (j > 1) --j;
-  Area area;
-  area.height = j * n;
-  const std::optional<std::int16_t> w = width_for_height(area.height);
-  area.ok = w.has_value();
-  if (w) area.width = *w;
-  return area;
+  return i * unit;
 }
 
 // Aspect ratio alone: the full height if the width that belongs to it fits,
 // otherwise the full width.
 Area fit_aspect(Size w_box, Size h_box) {
-  Area area{w_box, h_box, true};
-  const std::optional<std::int16_t> w = width_for_height(h_box);
-  if (w && w_box >= *w) {
-    area.width = *w;
-    return area;
-  }
-  const std::optional<std::int16_t> h = height_for_width(w_box);
-  area.ok = h.has_value();
-  if (h) area.height = *h;
-  return area;
+  const Area full_height = with_width_for(h_box);
+  if (full_height.ok && w_box >= full_height.width) return full_height;
+  return with_height_for(w_box);
 }
 
 Area fit_size(std::uint8_t flags, Size w_box, Size h_box) {
@@ -113,8 +98,8 @@ Area fit_size(std::uint8_t flags, Size w_box, Size h_box) {
     return {whole_x ? multiple(w_box, lw) : w_box, whole_y ? multiple(h_box, n) : h_box, true};
   }
   if (whole_x && whole_y) return fit_aspect_whole_both(w_box, h_box, lw, n);
-  if (whole_x) return fit_aspect_whole_x(w_box, h_box, lw);
-  if (whole_y) return fit_aspect_whole_y(w_box, h_box, n);
+  if (whole_x) return with_height_for(largest_inside(lw, w_box, h_box, height_for_width));
+  if (whole_y) return with_width_for(largest_inside(n, h_box, w_box, width_for_height));
   return fit_aspect(w_box, h_box);
 }
 
