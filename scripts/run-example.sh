@@ -1,39 +1,75 @@
 #!/usr/bin/env bash
-# Builds psdrv and runs the shipped example call script examples/shapes.calls:
-# two pages of lines, markers, fills, arcs and colours, written as the
-# PostScript document SHAPES.PS; when psdrv has Ghostscript's library, the
-# same calls printed straight to SHAPES.PDF through port type 3.
+# Builds psdrv and runs the shipped example call scripts:
+#   examples/shapes.calls   two pages of lines, markers, fills, arcs and
+#                           colours, written as SHAPES.PS;
+#   examples/images.calls   bit images from the pictures in examples/pictures,
+#                           in the fast and grey forms (IMAGES.PS) and once
+#                           more in the compact and grey forms
+#                           (IMAGES-COMPACT.PS).
+# When psdrv has Ghostscript's library, each script is run a second time
+# with its open call switched to port type 3, the resident interpreter, which
+# prints it straight to a PDF of the same name.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPSDRV_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target psdrv -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$build" --target psdrv psdrv-image-encode -j "$(nproc 2>/dev/null || echo 2)"
+psdrv="$build/psdrv"
+encode="$build/examples/image_encoder/psdrv-image-encode"
 
 out="$root/build/example-output"
 mkdir -p "$out"
-# The driver appends to an existing output file; start afresh.
-rm -f "$out/SHAPES.PS" "$out/SHAPES.PDF"
-# Alerts, if any, are answered with button 1 so that nothing waits for a
-# terminal.
-(cd "$out" && "$build/psdrv" --alert-answer 1 "$root/examples/shapes.calls")
-if [ ! -s "$out/SHAPES.PS" ]; then
-  echo "no document was written to $out/SHAPES.PS" >&2
-  exit 1
-fi
-echo "document written to $out/SHAPES.PS"
 
-# The PDF: the open workstation call names port type 3, the resident
-# interpreter, in place of the DOS file; psdrv takes --interpreter
-# ghostscript only when it was built with the library.
-if "$build/psdrv" --interpreter ghostscript --help >/dev/null 2>&1; then
-  sed -E 's/^(open_workstation .*,0x[0-9A-Fa-f]{2})00,"SHAPES\.PS",0$/\103/' \
-    "$root/examples/shapes.calls" |
-    (cd "$out" && "$build/psdrv" --alert-answer 1 --interpreter-output SHAPES.PDF -)
-  if [ ! -s "$out/SHAPES.PDF" ]; then
-    echo "no PDF was written to $out/SHAPES.PDF" >&2
+# psdrv takes --interpreter ghostscript only when it was built with the library.
+have_interpreter=0
+if "$psdrv" --interpreter ghostscript --help >/dev/null 2>&1; then have_interpreter=1; fi
+
+# Runs a script in the output directory and checks that DOCUMENT was
+# written; then, with the interpreter, prints the same calls to DOCUMENT's
+# PDF through port type 3. Alerts, if any, are answered with button 1 so
+# that nothing waits for a terminal. The driver appends to an existing
+# output file, so both start afresh.
+run_script() {
+  local document=$1 script=$2; shift 2
+  local pdf="${document%.PS}.PDF"
+  rm -f "$out/$document" "$out/$pdf"
+  (cd "$out" && "$psdrv" --alert-answer 1 "$@" "$script")
+  if [ ! -s "$out/$document" ]; then
+    echo "no document was written to $out/$document" >&2
     exit 1
   fi
-  echo "PDF written to $out/SHAPES.PDF through port type 3"
-fi
+  echo "document written to $out/$document"
+  if [ "$have_interpreter" = 1 ]; then
+    sed -E 's/^(open_workstation .*,0x[0-9A-Fa-f]{2})00,("[^"]*"),0$/\103,\2,0/' "$script" |
+      (cd "$out" && "$psdrv" --alert-answer 1 --interpreter-output "$pdf" "$@" -)
+    if [ ! -s "$out/$pdf" ]; then
+      echo "no PDF was written to $out/$pdf" >&2
+      exit 1
+    fi
+    echo "PDF written to $out/$pdf through port type 3"
+  fi
+}
+
+run_script SHAPES.PS "$root/examples/shapes.calls"
+
+# The image files of the image example, made from its pictures; drive E of
+# the script.
+images="$out/images"
+mkdir -p "$images"
+"$encode" "$root/examples/pictures/logo.pbm" "$images/LOGO.IMG"
+for planes in 2 4 8; do
+  "$encode" --planes "$planes" "$root/examples/pictures/shades.pgm" "$images/SHADES$planes.IMG"
+done
+run_script IMAGES.PS "$root/examples/images.calls" --drive "E=$images"
+
+# The same script with a driver directory whose configuration asks for the
+# compact form, and a script whose open call names the compact document.
+compact_driver="$out/compact-driver"
+rm -rf "$compact_driver"
+cp -r "$root/driver" "$compact_driver"
+sed -i 's/^imgtype(PLAIN)$/imgtype(COMPACT)/' "$compact_driver/POSTSCPT.CNF"
+grep -q '^imgtype(COMPACT)$' "$compact_driver/POSTSCPT.CNF"
+sed 's/"IMAGES\.PS"/"IMAGES-COMPACT.PS"/' "$root/examples/images.calls" > "$out/images-compact.calls"
+run_script IMAGES-COMPACT.PS "$out/images-compact.calls" --driver-dir "$compact_driver" --drive "E=$images"

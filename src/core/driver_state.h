@@ -22,6 +22,7 @@
 #include "graphics/path_state.h"
 #include "output/alert_state.h"
 #include "output/output_state.h"
+#include "raster/raster_state.h"
 #include "text/alpha_state.h"
 #include "text/text_cache_state.h"
 #include "writer/page_frame.h"
@@ -42,6 +43,7 @@ struct DriverState : CallState,
                      PathState,
                      TextCacheState,
                      AlphaState,
+                     RasterState,
                      OutputState,
                      AlertState {};
 

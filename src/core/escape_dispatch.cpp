@@ -7,6 +7,7 @@
 #include "core/setting_escapes.h"
 #include "graphics/attributes.h"
 #include "graphics/colour.h"
+#include "raster/bit_image.h"
 
 namespace psdrv {
 namespace {
@@ -21,6 +22,7 @@ constexpr auto kLowEscapes = [] {
   auto set = [&table](std::int16_t escape, Handler handler) { table.set(escape, handler); };
   set(kEscFormAdvance, form_advance);
   set(kEscFormAdvance2, form_advance);
+  set(kEscBitImage, bit_image_escape);
   set(kEscAlphaInquire, inquire_alpha_page);
   set(kEscDefineFont, define_font);
   set(kEscOrientation, set_orientation);

@@ -50,4 +50,16 @@ inline constexpr std::size_t kFontInfoReadSize = 1024;
 // Configuration file.
 inline constexpr std::size_t kConfigLineSize = 80;
 
+// Bit images.
+inline constexpr std::size_t kImageNameChars = 65;         // the name buffer holds these and a NUL
+inline constexpr int kImageHeaderMaxWords = 2992;
+inline constexpr int kImageHeaderMinWords = 8;             // words 0 to 7 describe the image
+inline constexpr std::size_t kImageScratchSize = 5980;     // the header after word 1; run data
+inline constexpr std::size_t kImageBufferSize = 512;       // one kept byte and a 511-byte block
+inline constexpr std::size_t kImageBlockSize = 511;
+inline constexpr std::size_t kPlaneBufferSize = 2048;      // every plane line of one scan line
+inline constexpr int kImageMaxPlanes = 8;                  // a pixel value fits in 8 bits
+inline constexpr int kImageMaxPatternLength = 511;         // one reader block
+inline constexpr std::size_t kGreyMapSize = 16;
+
 }  // namespace psdrv

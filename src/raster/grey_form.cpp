@@ -1,0 +1,100 @@
+// The grey form, read by the preamble's grayimg: per scan line optionally
+// "1 m" as in the fast form, then "0" and one sample per pixel in hex, ended
+// by a single line feed. A pixel's value has plane 0 as its highest bit and
+// every bit inverted, so that a pixel with all plane bits set (black) is 0;
+// colour images of 3 and 4 planes turn it into a grey level through
+// grey_map. Up to 4 planes a sample is one hex digit, and a line of an odd
+// number of pixels gets one more digit "0" to complete its last byte; above 4
+// planes a sample is two digits.
+#include <cstring>
+
+#include "core/driver_state.h"
+#include "output/out_byte.h"
+#include "raster/image_data.h"
+#include "raster/plane_runs.h"
+#include "raster/scan_lines.h"
+#include "writer/token_writer.h"
+
+namespace psdrv {
+namespace {
+
+constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+
+// The plane line of one plane, expanded into plane_buffer.
+class PlaneBytes final : public PlaneLineWriter {
+ public:
+  PlaneBytes(std::uint8_t* start, std::size_t size) : at_(start), end_(start + size) {}
+
+  void solid(bool black, std::uint16_t count) override {
+    if (!room(count)) return;
+    std::memset(at_, black ? 0xFF : 0x00, count);
+    at_ += count;
+  }
+  void bytes(const std::uint8_t* data, std::uint16_t count) override {
+    if (!room(count)) return;
+    std::memcpy(at_, data, count);
+    at_ += count;
+  }
+  void pattern(const std::uint8_t* data, std::uint16_t length, std::uint16_t repeats) override {
+    for (std::uint16_t r = 0; r < repeats; ++r) bytes(data, length);
+  }
+
+ private:
+  bool room(std::size_t count) const { return count <= static_cast<std::size_t>(end_ - at_); }
+
+  std::uint8_t* at_;
+  std::uint8_t* end_;
+};
+
+void put_digit(unsigned value) { out_byte(static_cast<std::uint8_t>(kUpperHexDigits[value & 0x0F])); }
+
+// 0 where the sample's bits already fill it (2, 4 and 8 planes, and colour
+// indices through the grey map), else the shift that makes them fill it.
+std::int16_t sample_shift() {
+  const int planes = state.img_planes;
+  if (state.img_grey == 0 || planes == 2 || planes == 4 || planes == 8) return 0;
+  return static_cast<std::int16_t>(planes < kNibbleSamplePlanes ? kNibbleSamplePlanes - planes : 8 - planes);
+}
+
+void put_scan_line(std::uint16_t a) {
+  img_expand_planes(a);
+  ps_put_int(0);
+  img_put_grey_pixels(a);
+  if (state.img_planes <= kNibbleSamplePlanes && (state.img_line_width & 1) != 0) put_digit(0);
+  ps_put_char('\n');
+}
+
+}  // namespace
+
+void img_expand_planes(std::uint16_t a) {
+  for (int p = 0; p < state.img_planes; ++p) {
+    const std::size_t start = static_cast<std::size_t>(p) * a;
+    if (start + a > kPlaneBufferSize) return;  // the header check keeps every plane inside
+    PlaneBytes plane(state.plane_buffer + start, a);
+    expand_plane_line(a, plane);
+  }
+}
+
+void img_put_grey_pixels(std::uint16_t a) {
+  const int planes = state.img_planes;
+  for (int x = 0; x < state.img_line_width; ++x) {
+    const std::size_t byte = static_cast<std::size_t>(x) >> 3;
+    const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+    unsigned value = 0;
+    for (int p = 0; p < planes; ++p) {
+      const bool set = (state.plane_buffer[static_cast<std::size_t>(p) * a + byte] & mask) != 0;
+      value = 2 * value + (set ? 0 : 1);
+    }
+    if (state.img_grey == 0) value = state.grey_map[value & (kGreyMapSize - 1)];
+    value = (value << state.grey_shift) & 0xFF;
+    if (planes > kNibbleSamplePlanes) put_digit(value >> 4);
+    put_digit(value);
+  }
+}
+
+void img_put_grey(std::uint16_t a) {
+  state.grey_shift = sample_shift();
+  put_scan_lines({put_hex_form_replication, put_scan_line}, a);
+}
+
+}  // namespace psdrv
