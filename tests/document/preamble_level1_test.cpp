@@ -277,6 +277,9 @@ const char* const kDriverVocabulary[] = {
     "addpath", "arrowline", "dot",      "rl",        "rend",      "marker",    "fa",
     "deflin",  "ellpie",    "arrowarc", "roundarc",  "rbox",      "circle",    "stint",
     "pstr",    "setpat",    "greset",
+    // Images.
+    "vrep",    "patlen",    "scan",     "smax",      "ed",        "ss",        "grayimg",
+    "fstimg",  "decode",
 };
 
 enum class Kind { kExecName, kLiteralName, kNumber, kString, kProcOpen, kProcClose };
