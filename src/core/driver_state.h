@@ -23,6 +23,7 @@
 #include "output/alert_state.h"
 #include "output/output_state.h"
 #include "text/alpha_state.h"
+#include "text/font_download_state.h"
 #include "text/text_cache_state.h"
 #include "writer/page_frame.h"
 
@@ -41,6 +42,7 @@ struct DriverState : CallState,
                      ClipState,
                      PathState,
                      TextCacheState,
+                     FontDownloadState,
                      AlphaState,
                      OutputState,
                      AlertState {};
