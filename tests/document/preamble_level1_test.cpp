@@ -277,6 +277,9 @@ const char* const kDriverVocabulary[] = {
     "addpath", "arrowline", "dot",      "rl",        "rend",      "marker",    "fa",
     "deflin",  "ellpie",    "arrowarc", "roundarc",  "rbox",      "circle",    "stint",
     "pstr",    "setpat",    "greset",
+    // text
+    "tface", "encfont", "mpf", "tszabs", "txscale", "tyscale", "trotate", "halign", "valign",
+    "tunder", "sf", "gtext", "fjt", "jtext", "fet", "etext",
 };
 
 enum class Kind { kExecName, kLiteralName, kNumber, kString, kProcOpen, kProcClose };

@@ -157,6 +157,22 @@ std::string without_line_breaks(std::string text) {
   return text;
 }
 
+TEST_F(FontDownload, TextSendsTheFontOncePerPage) {
+  add_font_file("MYFONT.PFA", "pfa");
+  open_text_document();
+  call(21, {40});
+  EXPECT_EQ(graphic_text(300, 300, text_codes("a")),
+            framed("pfa") + crlf("/tface 13 def\n13 encfont\n/mpf true def\ncolmap 1 [0 0 0 ] put\n1 sci\n"
+                                 "/tszabs false def\n"
+                                 "/txscale 1200 3 mul 72 div def /tyscale 1200 3 mul 72 div def\n"
+                                 "/trotate 0 def\n/halign 0 def\n/valign 0 def\n/tunder false def\nsf\n"
+                                 "300 2999 (a) gtext\n"));
+  EXPECT_EQ(graphic_text(300, 300, text_codes("a")), crlf("300 2999 (a) gtext\n"));
+  call(4);
+  call(5, {}, 20);
+  EXPECT_EQ(graphic_text(300, 300, text_codes("a")).find(framed("pfa")), 0U) << "again on the next page";
+}
+
 // A real font: the conversion gives what t1ascii gives, the text part byte
 // for byte and the data as one line of hexadecimal digits.
 TEST_F(FontDownload, RealPfbConvertsAsT1asciiDoes) {

@@ -40,7 +40,7 @@ std::string TextTest::alpha_text(const std::vector<std::int16_t>& text) {
   return written_by(5, text, {}, 25);
 }
 
-std::vector<std::int16_t> TextTest::codes(const std::string& text) {
+std::vector<std::int16_t> text_codes(const std::string& text) {
   std::vector<std::int16_t> out;
   for (char c : text) out.push_back(static_cast<std::uint8_t>(c));
   return out;

@@ -19,6 +19,9 @@ std::string pfb_segment(std::uint8_t type, const std::string& bytes);
 // The end segment.
 std::string pfb_end();
 
+// The character codes of a text, one word a byte.
+std::vector<std::int16_t> text_codes(const std::string& text);
+
 class TextTest : public DocumentTest {
  protected:
   // A file in the font directory.
@@ -34,8 +37,6 @@ class TextTest : public DocumentTest {
   // The text calls, as the host makes them.
   std::string graphic_text(std::int16_t x, std::int16_t y, const std::vector<std::int16_t>& codes);
   std::string alpha_text(const std::vector<std::int16_t>& codes);
-  // Character codes of a text.
-  static std::vector<std::int16_t> codes(const std::string& text);
 };
 
 }  // namespace psdrv::test
