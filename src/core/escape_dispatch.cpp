@@ -7,6 +7,7 @@
 #include "core/setting_escapes.h"
 #include "graphics/attributes.h"
 #include "graphics/colour.h"
+#include "text/text_handlers.h"
 
 namespace psdrv {
 namespace {
@@ -20,8 +21,10 @@ constexpr auto kLowEscapes = [] {
   HandlerTable<kLowEscapeFirst, kLowEscapeLast> table;
   auto set = [&table](std::int16_t escape, Handler handler) { table.set(escape, handler); };
   set(kEscFormAdvance, form_advance);
+  set(kEscAlphaSkipWindow, alpha_skip_window);
   set(kEscFormAdvance2, form_advance);
   set(kEscAlphaInquire, inquire_alpha_page);
+  set(kEscAlphaText, write_alpha_text);
   set(kEscDefineFont, define_font);
   set(kEscOrientation, set_orientation);
   set(kEscCopies, set_copies);

@@ -33,7 +33,10 @@ char* append_escaped_code(char* out, std::uint8_t code, bool reencoded) {
     *out++ = static_cast<char>(code);
     return out;
   }
-  const int value = (code >= kFirstEightBit && !reencoded) ? code + kOwnEncodingOffset : code;
+  return append_octal_escape(out, (code >= kFirstEightBit && !reencoded) ? code + kOwnEncodingOffset : code);
+}
+
+char* append_octal_escape(char* out, int value) {
   *out++ = '\\';
   *out++ = octal_digit((value / 64) % 4);
   *out++ = octal_digit((value / 8) % 8);

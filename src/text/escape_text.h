@@ -15,6 +15,10 @@ namespace psdrv {
 // nothing.
 char* append_escaped_code(char* out, std::uint8_t code, bool reencoded);
 
+// Appends a backslash and the three octal digits of value, the first kept
+// below 4 (so a value above 255 is written as its low byte).
+char* append_octal_escape(char* out, int value);
+
 // The string body of count codes in out (out_size bytes, at least
 // kTextScratchSize for a whole int_in), NUL-terminated. A code 0 ends the
 // string. Fonts with their own encoding are told by the "/mpf" last sent,

@@ -279,7 +279,7 @@ const char* const kDriverVocabulary[] = {
     "pstr",    "setpat",    "greset",
     // text
     "tface", "encfont", "mpf", "tszabs", "txscale", "tyscale", "trotate", "halign", "valign",
-    "tunder", "sf", "gtext", "fjt", "jtext", "fet", "etext",
+    "tunder", "sf", "gtext", "fjt", "jtext", "fet", "etext", "atext", "ah", "av", "LF", "CR",
 };
 
 enum class Kind { kExecName, kLiteralName, kNumber, kString, kProcOpen, kProcClose };
