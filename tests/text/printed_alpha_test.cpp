@@ -36,15 +36,7 @@ class PrintedAlpha : public PrintedDocumentTest {
     codes.push_back(10);
     alpha(codes);
   }
-  std::vector<RasterPage> print(std::size_t pages) {
-    call(2);
-    RenderOptions options;
-    options.dpi = kDpi;
-    const RenderResult r = render_postscript_file(document_path(), options);
-    EXPECT_TRUE(r.ok) << r.log;
-    EXPECT_EQ(r.pages.size(), pages) << r.log;
-    return r.pages;
-  }
+  std::vector<RasterPage> print(std::size_t pages) { return print_document(pages, kDpi); }
   static int baseline(int line_index) { return kFirstBaseline + kLine * line_index; }
   // Ink on text line i between columns a and b (in characters).
   static bool ink_on_line(const RasterPage& page, int i, int a, int b) {

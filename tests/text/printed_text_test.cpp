@@ -39,15 +39,7 @@ class PrintedText : public PrintedDocumentTest {
     call(4);
     call(5, {}, 20);
   }
-  std::vector<RasterPage> print(std::size_t pages = 1) {
-    call(2);
-    RenderOptions options;
-    options.dpi = kDpi;
-    const RenderResult r = render_postscript_file(document_path(), options);
-    EXPECT_TRUE(r.ok) << r.log;
-    EXPECT_EQ(r.pages.size(), pages) << r.log;
-    return r.pages;
-  }
+  std::vector<RasterPage> print(std::size_t pages = 1) { return print_document(pages, kDpi); }
   // Ink inside the box and none in a band 10 to 40 units around it.
   static void expect_ink_only_in(const RasterPage& page, int left, int top, int right, int bottom) {
     EXPECT_GT(dark_fraction(page, left + 8, top + 8, right - 8, bottom - 4), 0.1);
