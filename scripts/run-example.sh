@@ -2,6 +2,9 @@
 # Builds psdrv and runs the shipped example call scripts:
 #   examples/shapes.calls   two pages of lines, markers, fills, arcs and
 #                           colours, written as SHAPES.PS;
+#   examples/text.calls     a page of graphic text and a page of line-printer
+#                           text, written as TEXT.PS, with a font downloaded
+#                           from an outline file;
 #   examples/images.calls   bit images from the pictures in examples/pictures,
 #                           in the fast and grey forms (IMAGES.PS) and once
 #                           more in the compact and grey forms
@@ -53,6 +56,23 @@ run_script() {
 }
 
 run_script SHAPES.PS "$root/examples/shapes.calls"
+
+# The text example downloads URW Gothic from GOTHIC.PFB, renamed YaxGothic
+# inside the file so that no interpreter knows it already. The driver finds
+# outline fonts in PSFONTS beside its own files: a driver directory is made
+# for the example with copies of the shipped files and that folder.
+driver="$out/driver"
+rm -rf "$driver"
+mkdir -p "$driver/PSFONTS"
+cp "$root"/driver/* "$driver/"
+gothic=/usr/share/fonts/type1/urw-base35/URWGothic-Book.t1
+if [ -f "$gothic" ] && command -v t1disasm >/dev/null && command -v t1asm >/dev/null; then
+  t1disasm "$gothic" | sed 's|^/FontName /URWGothic-Book |/FontName /YaxGothic |' |
+    t1asm -b > "$driver/PSFONTS/GOTHIC.PFB"
+else
+  echo "URW Gothic or t1utils missing: the text example prints without its downloaded font" >&2
+fi
+run_script TEXT.PS "$root/examples/text.calls" --driver-dir "$driver"
 
 # The image files of the image example, made from its pictures; drive E of
 # the script.

@@ -10,6 +10,7 @@
 #include "graphics/attributes.h"
 #include "graphics/colour.h"
 #include "graphics/drawing_handlers.h"
+#include "text/text_handlers.h"
 
 namespace psdrv {
 namespace {
@@ -24,6 +25,7 @@ constexpr auto kLowTable = [] {
   set(5, escape_dispatch);
   set(6, polyline);
   set(7, polymarker);
+  set(8, write_text);
   set(9, fill_area);
   set(11, drawing_primitive);
   set(12, set_text_height);

@@ -24,6 +24,7 @@
 #include "output/output_state.h"
 #include "raster/raster_state.h"
 #include "text/alpha_state.h"
+#include "text/font_download_state.h"
 #include "text/text_cache_state.h"
 #include "writer/page_frame.h"
 
@@ -42,6 +43,7 @@ struct DriverState : CallState,
                      ClipState,
                      PathState,
                      TextCacheState,
+                     FontDownloadState,
                      AlphaState,
                      RasterState,
                      OutputState,

@@ -8,6 +8,7 @@
 #include "graphics/attributes.h"
 #include "graphics/colour.h"
 #include "raster/bit_image.h"
+#include "text/text_handlers.h"
 
 namespace psdrv {
 namespace {
@@ -21,9 +22,11 @@ constexpr auto kLowEscapes = [] {
   HandlerTable<kLowEscapeFirst, kLowEscapeLast> table;
   auto set = [&table](std::int16_t escape, Handler handler) { table.set(escape, handler); };
   set(kEscFormAdvance, form_advance);
+  set(kEscAlphaSkipWindow, alpha_skip_window);
   set(kEscFormAdvance2, form_advance);
   set(kEscBitImage, bit_image_escape);
   set(kEscAlphaInquire, inquire_alpha_page);
+  set(kEscAlphaText, write_alpha_text);
   set(kEscDefineFont, define_font);
   set(kEscOrientation, set_orientation);
   set(kEscCopies, set_copies);

@@ -6,8 +6,6 @@
 namespace psdrv {
 namespace {
 
-// Alpha text sets lines 50 device units apart.
-constexpr std::int16_t kAlphaLineHeight = 50;
 constexpr std::int16_t kAlphaPageWords = 7;
 constexpr std::int16_t kImageModeLast = 4;
 

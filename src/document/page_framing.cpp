@@ -2,6 +2,7 @@
 
 #include "core/driver_state.h"
 #include "document/save_level.h"
+#include "text/alpha_origin.h"
 #include "writer/token_writer.h"
 
 namespace psdrv {
@@ -17,7 +18,6 @@ void end_page() {
     ps_put_string("%End page\nshowpage svobj restore gr\n");
     ps_put_string("gs /svobj save def\n");
     begin_page();
-    state.alpha_top = 1;
     state.page_marked = 0;
     state.pages_shown = static_cast<std::int16_t>(state.pages_shown + 1);
   }
@@ -26,6 +26,8 @@ void end_page() {
 
 void begin_page() {
   ps_put_string("%Begin page\nUserSoP\n");
+  // Alpha text starts at the top of every page, a document's first too.
+  begin_alpha_page();
   put_held_state();
 }
 

@@ -4,6 +4,7 @@
 #include "document/page_framing.h"
 #include "graphics/clipping.h"
 #include "graphics/line_state.h"
+#include "text/alpha_origin.h"
 #include "writer/token_writer.h"
 
 namespace psdrv {
@@ -15,12 +16,14 @@ void put_held_state() {
   put_clip();
   // The restore brought back the preamble's "/mpf", whatever was sent.
   state.sent_mpf = kMpfNotSent;
+  put_alpha_raise();
 }
 
 void restart_page_save_level() {
   put_new_save_level();
   reset_page_state();
   put_held_state();
+  put_alpha_window_shift();
 }
 
 }  // namespace psdrv

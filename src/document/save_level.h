@@ -1,9 +1,10 @@
 // Save levels in the middle of a document. Every "svobj restore ... save"
 // (a page start, a downloaded font, an included file) hands the printer back
 // the state the preamble defined: solid lines one unit wide, no clip, the
-// preamble's "/mpf". The driver keeps the host's line state and clip across
-// them, so it sends them again here, and forgets what it had written for
-// "/mpf" so that the next text writes it again. Every new save level goes
+// preamble's "/mpf", the page's own origin. The driver keeps the host's line
+// state and clip across them, so it sends them again here, forgets what it
+// had written for "/mpf" so that the next text writes it again, and moves
+// the origin again where alpha text had moved it. Every new save level goes
 // through put_held_state, so no part of the driver has its own copy of this.
 #pragma once
 
@@ -14,11 +15,13 @@ namespace psdrv {
 void put_new_save_level();
 // Sends again what the driver still holds after a new save level: the line
 // state where it differs from a fresh level's, the clip while clipping is on,
-// and forgets the "/mpf" it had sent.
+// the raise of alpha superscript or subscript, and forgets the "/mpf" it had
+// sent.
 void put_held_state();
 // A new save level in the middle of a page (around a downloaded font, after
-// an included file): the restore and save, the page-state reset, and the
-// held state again.
+// an included file): the restore and save, the page-state reset, the held
+// state again, and the move of the page past the alpha text windows skipped
+// on it.
 void restart_page_save_level();
 
 }  // namespace psdrv

@@ -4,6 +4,7 @@
 #include "core/handler.h"
 #include "graphics/drawing_handlers.h"
 #include "graphics/primitives.h"
+#include "text/text_handlers.h"
 
 namespace psdrv {
 namespace {
@@ -20,7 +21,8 @@ constexpr auto kPrimitiveTable = [] {
   set(7, primitive_elliptical_pie);
   set(8, primitive_round_box);
   set(9, primitive_filled_round_box);
-  // 10 and 11, the two text primitives, belong to graphic text.
+  set(10, write_justified_text);
+  set(11, write_positioned_text);
   set(12, primitive_curved_outline);
   set(13, primitive_curved_fill_area);
   return table;

@@ -41,15 +41,7 @@ std::string ConfigTest::host(const std::string& relative) const { return (root /
 void ConfigTest::escape_define_font(std::int16_t resident, std::int16_t face, std::int16_t style,
                                     std::int16_t encode, const std::string& name,
                                     const char* file) {
-  HostCall c;
-  c.control[0] = 5;
-  c.control[5] = 26;
-  c.int_in = {resident, face, 0, style, encode};
-  for (char ch : name) c.int_in.push_back(static_cast<std::uint8_t>(ch));
-  if (file != nullptr) {
-    c.int_in.push_back('/');
-    for (const char* p = file; *p != '\0'; ++p) c.int_in.push_back(static_cast<std::uint8_t>(*p));
-  }
+  HostCall c = define_font_call(resident, face, style, encode, name, file);
   call(c);
 }
 

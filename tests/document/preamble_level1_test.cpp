@@ -277,6 +277,10 @@ const char* const kDriverVocabulary[] = {
     "addpath", "arrowline", "dot",      "rl",        "rend",      "marker",    "fa",
     "deflin",  "ellpie",    "arrowarc", "roundarc",  "rbox",      "circle",    "stint",
     "pstr",    "setpat",    "greset",
+    // Text.
+    "tface",   "encfont",   "mpf",      "tszabs",    "txscale",   "tyscale",   "trotate",
+    "halign",  "valign",    "tunder",   "sf",        "gtext",     "fjt",       "jtext",
+    "fet",     "etext",     "atext",    "ah",        "av",        "LF",        "CR",
     // Images.
     "vrep",    "patlen",    "scan",     "smax",      "ed",        "ss",        "grayimg",
     "fstimg",  "decode",

@@ -101,8 +101,6 @@ TEST_F(Primitive, NothingForEmptyShapes) {
       {"curved outline of one point", 12, flat({{100, 100}}), {0}, ""},
       {"curved fill area of one point", 13, flat({{100, 100}}), {0}, ""},
       {"primitive 0", 0, round_shape(100), {0, 900}, ""},
-      {"justified text, not yet drawn", 10, round_shape(100), {0, 900}, ""},
-      {"text per character, not yet drawn", 11, round_shape(100), {0, 900}, ""},
       {"primitive 14", 14, round_shape(100), {0, 900}, ""},
       {"primitive -1", -1, round_shape(100), {0, 900}, ""},
   };

@@ -191,7 +191,7 @@ TEST_F(PsdrvBinary, TheExampleScriptsRunAndWriteTheirDocuments) {
   const struct {
     const char* script;
     const char* document;
-  } examples[] = {{"typical_road.calls", "OUT.PS"}, {"shapes.calls", "SHAPES.PS"}};
+  } examples[] = {{"typical_road.calls", "OUT.PS"}, {"shapes.calls", "SHAPES.PS"}, {"text.calls", "TEXT.PS"}};
   for (const auto& example : examples) {
     const fs::path path = fs::path(PSDRV_SOURCE_DIR) / "examples" / example.script;
     const ParsedScript script = parse_script(read_file(path));

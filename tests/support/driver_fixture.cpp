@@ -8,6 +8,20 @@
 
 namespace psdrv::test {
 
+HostCall define_font_call(std::int16_t resident, std::int16_t face, std::int16_t style,
+                          std::int16_t encode, const std::string& name, const char* file) {
+  HostCall c;
+  c.control[0] = 5;
+  c.control[5] = 26;
+  c.int_in = {resident, face, 0, style, encode};
+  for (char ch : name) c.int_in.push_back(static_cast<std::uint8_t>(ch));
+  if (file != nullptr) {
+    c.int_in.push_back('/');
+    for (const char* p = file; *p != '\0'; ++p) c.int_in.push_back(static_cast<std::uint8_t>(*p));
+  }
+  return c;
+}
+
 DriverTest::DriverTest() {
   fresh_load();
   install_platform({&files, &memory, &clock, &serial, &parallel, &alerts});

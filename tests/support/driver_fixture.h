@@ -26,6 +26,11 @@ struct HostCall {
   std::int16_t result = 0;
 };
 
+// Escape 26 as the host sends it: the header words, the name and, when
+// file is not null, a slash and the outline file's base name.
+HostCall define_font_call(std::int16_t resident, std::int16_t face, std::int16_t style,
+                          std::int16_t encode, const std::string& name, const char* file = nullptr);
+
 class DriverTest : public ::testing::Test {
  protected:
   DriverTest();

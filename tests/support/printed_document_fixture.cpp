@@ -29,6 +29,16 @@ std::string PrintedDocumentTest::document_path() const {
   return path;
 }
 
+std::vector<RasterPage> PrintedDocumentTest::print_document(std::size_t pages, int dpi) {
+  call(2);
+  RenderOptions options;
+  options.dpi = dpi;
+  const RenderResult r = render_postscript_file(document_path(), options);
+  EXPECT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(r.pages.size(), pages) << r.log;
+  return r.pages;
+}
+
 std::string PrintedDocumentTest::document() const {
   std::ifstream in(document_path(), std::ios::binary);
   std::ostringstream text;

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/linux/linux_dos_files.h"
 #include "support/document_fixture.h"
+#include "support/render.h"
 
 namespace psdrv::test {
 
@@ -21,6 +23,9 @@ class PrintedDocumentTest : public DocumentTest {
   std::string document() const;
   // The host path of the document file, for the interpreter.
   std::string document_path() const;
+  // Closes the workstation and prints the document at dpi; expects it to
+  // print without error on that many pages.
+  std::vector<RasterPage> print_document(std::size_t pages, int dpi);
 
   std::filesystem::path root;
   LinuxDosFiles dos_files;

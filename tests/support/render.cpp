@@ -263,6 +263,28 @@ RenderResult render_postscript_file(const std::string& path, const RenderOptions
   return result;
 }
 
+TextResult text_of_postscript_file(const std::string& path, int timeout_seconds) {
+  TextResult result;
+  const fs::path dir = make_scratch_directory();
+  if (dir.empty()) {
+    result.log = "cannot make a scratch directory";
+    return result;
+  }
+  const fs::path out = dir / "text.txt";
+  const ProcessResult run = run_process({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+                                         "-sDEVICE=txtwrite", "-sOutputFile=" + out.string(), path},
+                                        timeout_seconds);
+  result.log = run.output;
+  if (run.timed_out) result.log += "\n[txtwrite: Ghostscript timed out]";
+  std::ifstream in(out, std::ios::binary);
+  result.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  result.ok =
+      run.started && !run.timed_out && run.exit_status == 0 && !log_reports_error(run.output);
+  return result;
+}
+
 RenderResult render_postscript(const std::string& document, const RenderOptions& options) {
   const fs::path dir = make_scratch_directory();
   if (dir.empty()) {

@@ -73,6 +73,15 @@ bool ghostscript_available();
 RenderResult render_postscript(const std::string& document, const RenderOptions& options = {});
 RenderResult render_postscript_file(const std::string& path, const RenderOptions& options = {});
 
+// The text that Ghostscript's txtwrite device reads back from a document:
+// its words as the glyph names spell them, a line per line of text.
+struct TextResult {
+  bool ok = false;  // as for RenderResult
+  std::string log;
+  std::string text;
+};
+TextResult text_of_postscript_file(const std::string& path, int timeout_seconds = 60);
+
 enum class PageTurn { kPortrait, kLandscape };
 
 struct Pixel {

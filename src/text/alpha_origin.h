@@ -1,0 +1,28 @@
+// Alpha text moves the origin of the page: superscript and subscript raise
+// and lower everything after them, and escape 21 moves the rest of the page
+// below a window. A restore of the page's save level (a page end, a font
+// download, an included file) gives the printer its origin back; the
+// driver sends these moves again, so that switching superscript off
+// afterwards does not shift the rest of the page and alpha text does not
+// run back over its earlier lines.
+#pragma once
+
+namespace psdrv {
+
+// The moves of superscript (up 20 device units) and subscript (down 10).
+inline constexpr const char* kSuperscriptOn = "0 20 translate\n";
+inline constexpr const char* kSuperscriptOff = "0 -20 translate\n";
+inline constexpr const char* kSubscriptOn = "0 -10 translate\n";
+inline constexpr const char* kSubscriptOff = "0 10 translate\n";
+
+// A page has begun: its start-of-page definitions are due and no window has
+// moved it.
+void begin_alpha_page();
+// Raises or lowers the origin again while superscript or subscript is on;
+// part of what every new save level sends.
+void put_alpha_raise();
+// Moves the origin down again past the windows escape 21 skipped on this
+// page; part of what a new save level in the middle of a page sends.
+void put_alpha_window_shift();
+
+}  // namespace psdrv

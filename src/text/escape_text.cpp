@@ -1,0 +1,59 @@
+// The string body of a text. Codes are bytes: a word outside 0..255 is
+// taken by its low byte. The printer sees the same string whether a byte
+// is written as itself or as an octal escape, so the escapes are chosen for
+// safety on the way: nothing but printable ASCII leaves the driver inside a
+// string. Control codes in particular are escaped, since a printer line
+// acts on some of them (04h ends the job on a serial or parallel printer),
+// and a line feed written as itself would leave as CR LF.
+#include "text/escape_text.h"
+
+#include "core/driver_state.h"
+
+namespace psdrv {
+namespace {
+
+constexpr std::uint8_t kFirstEightBit = 127;
+constexpr std::uint8_t kFirstPrintable = 32;
+// The host numbers the characters of a font with its own encoding 32 below
+// the font's codes.
+constexpr int kOwnEncodingOffset = 32;
+
+char octal_digit(int value) { return static_cast<char>('0' + value); }
+
+}  // namespace
+
+char* append_escaped_code(char* out, std::uint8_t code, bool reencoded) {
+  if (code == 0) return out;
+  if (code == '(' || code == ')' || code == '\\') {
+    *out++ = '\\';
+    *out++ = static_cast<char>(code);
+    return out;
+  }
+  if (code >= kFirstPrintable && code < kFirstEightBit) {
+    *out++ = static_cast<char>(code);
+    return out;
+  }
+  return append_octal_escape(out, (code >= kFirstEightBit && !reencoded) ? code + kOwnEncodingOffset : code);
+}
+
+char* append_octal_escape(char* out, int value) {
+  *out++ = '\\';
+  *out++ = octal_digit((value / 64) % 4);
+  *out++ = octal_digit((value / 8) % 8);
+  *out++ = octal_digit(value % 8);
+  return out;
+}
+
+void escape_text(int count, const std::int16_t* codes, char* out, std::size_t out_size) {
+  if (out_size == 0) return;
+  char* const last = out + out_size - 1;  // room for the NUL
+  const bool reencoded = state.sent_mpf != 0;
+  for (int i = 0; i < count; ++i) {
+    const auto code = static_cast<std::uint8_t>(static_cast<std::uint16_t>(codes[i]) & 0xFFu);
+    if (code == 0 || last - out < 4) break;
+    out = append_escaped_code(out, code, reencoded);
+  }
+  *out = '\0';
+}
+
+}  // namespace psdrv

@@ -1,0 +1,86 @@
+// Outline font files. A .PFA file is PostScript text and goes out as it is.
+// A .PFB file is a chain of segments, each a marker byte, a type byte and,
+// unless it is the end segment, a length of four bytes (least significant
+// first) and that many bytes: type 1 holds text, which goes out unchanged,
+// type 2 eight-bit data, which the printer reads as hexadecimal text. The
+// file is taken through file_buffer in 1024-byte blocks and sent byte by
+// byte, so no more of a font than one block is ever held.
+#include "text/outline_file.h"
+
+#include <algorithm>
+
+#include "config/file_services.h"
+#include "core/driver_state.h"
+#include "writer/token_writer.h"
+
+namespace psdrv {
+namespace {
+
+// Type 2 is eight-bit data; every type but 1 and 3 is sent as data.
+enum PfbSegmentType : std::uint8_t { kPfbText = 1, kPfbData = 2, kPfbEnd = 3 };
+
+constexpr int kPfbLengthBytes = 4;
+
+enum class PfbWalk { kEndSegment, kEndBetweenSegments, kCutShort };
+
+// The next byte of the file; a refill that yields nothing ends the file.
+bool take_pfb_byte(std::uint16_t handle, std::uint8_t& byte) {
+  if (state.pfb_pos >= state.pfb_len) {
+    state.pfb_pos = 0;
+    const std::uint16_t count = file_read(handle, state.file_buffer, kFileBufferSize);
+    state.pfb_len = static_cast<std::int16_t>(std::min<std::size_t>(count, kFileBufferSize));
+    if (state.pfb_len == 0) return false;
+  }
+  byte = state.file_buffer[state.pfb_pos];
+  state.pfb_pos = static_cast<std::int16_t>(state.pfb_pos + 1);
+  return true;
+}
+
+// Goes through the segments from the file's current position, sending
+// their bytes when send is true, and tells how the file ended.
+PfbWalk walk_pfb(std::uint16_t handle, bool send) {
+  state.pfb_pos = 0;
+  state.pfb_len = 0;
+  for (;;) {
+    std::uint8_t marker = 0;  // 128 in a well-formed file; not looked at
+    if (!take_pfb_byte(handle, marker)) return PfbWalk::kEndBetweenSegments;
+    std::uint8_t type = 0;
+    if (!take_pfb_byte(handle, type)) return PfbWalk::kCutShort;
+    if (type == kPfbEnd) return PfbWalk::kEndSegment;
+    std::uint32_t length = 0;
+    for (int i = 0; i < kPfbLengthBytes; ++i) {
+      std::uint8_t b = 0;
+      if (!take_pfb_byte(handle, b)) return PfbWalk::kCutShort;
+      length |= static_cast<std::uint32_t>(b) << (8 * i);
+    }
+    // A signed length: 2^31 and more copy nothing.
+    const auto count = static_cast<std::int32_t>(length);
+    for (std::int32_t i = 0; i < count; ++i) {
+      std::uint8_t b = 0;
+      if (!take_pfb_byte(handle, b)) return PfbWalk::kCutShort;
+      if (!send) continue;
+      if (type == kPfbText) {
+        ps_put_char(b);
+      } else {
+        ps_put_hex_byte(b);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void send_pfa_file(std::uint16_t handle) {
+  for (;;) {
+    const std::uint16_t count = file_read(handle, state.file_buffer, kFileBufferSize);
+    if (count == 0) return;
+    const std::size_t valid = std::min<std::size_t>(count, kFileBufferSize);
+    for (std::size_t i = 0; i < valid; ++i) ps_put_char(state.file_buffer[i]);
+  }
+}
+
+bool pfb_file_is_whole(std::uint16_t handle) { return walk_pfb(handle, false) != PfbWalk::kCutShort; }
+
+void send_pfb_file(std::uint16_t handle) { walk_pfb(handle, true); }
+
+}  // namespace psdrv
