@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing need, if missing.
 set -euo pipefail
 
-packages=(cmake g++ ninja-build make pkg-config libgtest-dev libgmock-dev ghostscript)
+packages=(cmake g++ ninja-build make pkg-config libgtest-dev libgmock-dev ghostscript
+  libcairo2-dev)
 
 missing=()
 for p in "${packages[@]}"; do
