@@ -26,7 +26,8 @@ constexpr char kFirstPrintable = ' ';
 // a cut name would open another file; so is one with a control character,
 // which would end the "%%BeginFile:" comment and run the rest of the name.
 bool included_file_name(char (&name)[kIncludeNameSize]) {
-  const std::size_t words = std::min<std::size_t>(static_cast<std::uint16_t>(state.control[kCtlIntInCount]), kMaxIntIn);
+  const std::size_t words =
+      std::min<std::size_t>(static_cast<std::uint16_t>(state.control[kCtlIntInCount]), kMaxIntIn);
   std::size_t length = 0;
   for (std::size_t word = kNameFirstWord; word < words; ++word) {
     const auto c = static_cast<char>(state.int_in[word] & 0xFF);

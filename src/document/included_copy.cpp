@@ -46,9 +46,11 @@ void copy_included_file() {
     held = std::min(kHeldBytes, state.inc_fill);
     send_bytes(state.inc_fill - held);
 
-    std::copy(state.file_buffer + (state.inc_fill - held), state.file_buffer + state.inc_fill, state.file_buffer);
-    state.inc_read = static_cast<std::int16_t>(file_read(state.inc_handle, state.file_buffer + held,
-                                                         static_cast<std::uint16_t>(kFileBufferSize - static_cast<std::size_t>(held))));
+    std::copy(state.file_buffer + (state.inc_fill - held), state.file_buffer + state.inc_fill,
+              state.file_buffer);
+    state.inc_read = static_cast<std::int16_t>(
+        file_read(state.inc_handle, state.file_buffer + held,
+                  static_cast<std::uint16_t>(kFileBufferSize - static_cast<std::size_t>(held))));
     if (state.inc_read == 0) {
       // The file ended before its PostScript part did: the held bytes are
       // the last, and their end is a word boundary after all.

@@ -26,7 +26,10 @@ constexpr std::array<std::string_view, 6> kRemoved = {
     "\x1a", "\x04", "showpage", "copypage", "erasepage", "initgraphics",
 };
 constexpr std::array<std::string_view, 4> kRedirected = {
-    "QZ_MATINI", "YAXMATINI", "QZ_INIDOC", "YAXINIDOC",
+    "QZ_MATINI",
+    "YAXMATINI",
+    "QZ_INIDOC",
+    "YAXINIDOC",
 };
 constexpr std::string_view kSubstituteEnding = "SUB";
 
@@ -46,8 +49,7 @@ const std::uint8_t* bytes_of(std::string_view word) {
 }
 
 // The first occurrence of word in block[from, length), or null.
-std::uint8_t* find_word(std::uint8_t* block, std::size_t from, std::size_t length,
-                        std::string_view word) {
+std::uint8_t* find_word(std::uint8_t* block, std::size_t from, std::size_t length, std::string_view word) {
   if (from >= length) return nullptr;
   const std::uint8_t* after = mem_search(block + from, length - from, bytes_of(word), word.size());
   if (after == nullptr) return nullptr;
@@ -58,8 +60,7 @@ std::uint8_t* find_word(std::uint8_t* block, std::size_t from, std::size_t lengt
 // not a word of its own. The search goes on after each blanked occurrence:
 // a blank cannot be part of a later one, so this finds what a search from
 // the start would.
-void blank_operator(std::uint8_t* block, std::size_t length, bool part_ends_here,
-                    std::string_view word) {
+void blank_operator(std::uint8_t* block, std::size_t length, bool part_ends_here, std::string_view word) {
   const bool single_byte = word.size() == 1;
   std::size_t from = 1;
   while (std::uint8_t* hit = find_word(block, from, length, word)) {

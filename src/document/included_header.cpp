@@ -45,7 +45,8 @@ const std::uint8_t* search(const std::uint8_t* from, const std::uint8_t* end, st
 // section shorter than a block is followed by the preview, which holds no
 // comments of the drawing.
 const std::uint8_t* block_end() {
-  const std::int32_t valid = std::clamp<std::int32_t>(state.inc_remaining, 0, std::max<std::int16_t>(state.inc_fill, 0));
+  const std::int32_t valid =
+      std::clamp<std::int32_t>(state.inc_remaining, 0, std::max<std::int16_t>(state.inc_fill, 0));
   return state.file_buffer + valid;
 }
 
@@ -60,9 +61,12 @@ void read_included_block_at(std::int32_t position) {
 
 bool read_included_header() {
   const std::uint32_t size = file_seek(state.inc_handle, 0, kSeekEnd);
-  state.inc_remaining = static_cast<std::int32_t>(
-      std::min<std::uint32_t>(size, std::numeric_limits<std::int32_t>::max()));
+  state.inc_remaining =
+      static_cast<std::int32_t>(std::min<std::uint32_t>(size, std::numeric_limits<std::int32_t>::max()));
   state.inc_start = 0;
+  // Nothing to place in an empty file; a DOS device (the keyboard, a serial
+  // line) has no size either, and a read from it would wait for input.
+  if (state.inc_remaining == 0) return false;
   read_included_block_at(0);
   check_included_header();
   return state.inc_kind != kIncludedNotPostScript && find_bounding_box();
@@ -86,7 +90,8 @@ void check_included_header() {
     return;
   }
   const std::uint8_t* end = block_end();
-  const bool postscript = search(block, end, kCreatorMark) != nullptr || search(block, end, kAdobeMark) != nullptr;
+  const bool postscript =
+      search(block, end, kCreatorMark) != nullptr || search(block, end, kAdobeMark) != nullptr;
   state.inc_kind = postscript ? kIncludedText : kIncludedNotPostScript;
 }
 
@@ -95,7 +100,8 @@ bool find_bounding_box() {
   const std::uint8_t* numbers = search(state.file_buffer, block_end(), kBoxComment);
   if (numbers == nullptr) return false;
   const std::uint8_t* window_end =
-      numbers + std::min<std::ptrdiff_t>(block_end() - numbers, static_cast<std::ptrdiff_t>(kIncludeAtendWindow));
+      numbers +
+      std::min<std::ptrdiff_t>(block_end() - numbers, static_cast<std::ptrdiff_t>(kIncludeAtendWindow));
   if (search(numbers, window_end, kAtEnd) != nullptr) {
     numbers = find_trailer_bounding_box();
     if (numbers == nullptr) return false;

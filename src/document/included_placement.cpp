@@ -23,7 +23,8 @@ struct Corners {
 };
 
 bool fits_16_bits(std::int32_t value) {
-  return value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max();
+  return value >= std::numeric_limits<std::int16_t>::min() &&
+         value <= std::numeric_limits<std::int16_t>::max();
 }
 
 std::int16_t narrow(std::int32_t value) { return static_cast<std::int16_t>(value); }
@@ -64,7 +65,8 @@ bool place_included_box(bool keep_box_proportions, IncludedPlacement& placement)
   const std::int32_t box_height = box[3] - box[1] + 1;
   // The printer would divide by a box without width or height. The box's
   // corner is written negated, so it must have a 16-bit negative.
-  if (box_width <= 0 || box_height <= 0 || !fits_16_bits(box_width) || !fits_16_bits(box_height)) return false;
+  if (box_width <= 0 || box_height <= 0 || !fits_16_bits(box_width) || !fits_16_bits(box_height))
+    return false;
   if (!fits_16_bits(-box[0]) || !fits_16_bits(-box[1])) return false;
 
   Corners target{state.pts_in[0].x, state.pts_in[0].y, state.pts_in[1].x, state.pts_in[1].y};

@@ -46,10 +46,10 @@ std::string make_eps(EpsProducer producer, const std::filesystem::path& path) {
   if (!ghostscript_available()) return "Ghostscript (gs) is not installed";
   const std::filesystem::path source = path.string() + ".source.ps";
   write_binary(source, kEps2writeSource);
-  const std::string failed = run_producer(
-      {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=eps2write", "-sOutputFile=" + path.string(),
-       source.string()},
-      path);
+  const std::string failed =
+      run_producer({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=eps2write",
+                    "-sOutputFile=" + path.string(), source.string()},
+                   path);
   std::filesystem::remove(source);
   return failed;
 }

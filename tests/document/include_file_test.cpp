@@ -57,8 +57,8 @@ std::string little_endian(std::uint32_t value) {
 // A file with the binary header: 30 bytes, then the section, then a preview.
 std::string with_binary_header(const std::string& section, const std::string& preview,
                                std::uint32_t length_given) {
-  return "\xC5\xD0\xD3\xC6" + little_endian(30) + little_endian(length_given) + std::string(18, '\0') + section +
-         preview;
+  return "\xC5\xD0\xD3\xC6" + little_endian(30) + little_endian(length_given) + std::string(18, '\0') +
+         section + preview;
 }
 std::string with_binary_header(const std::string& section, const std::string& preview) {
   return with_binary_header(section, preview, static_cast<std::uint32_t>(section.size()));
@@ -134,31 +134,41 @@ struct FitCase {
 TEST_F(IncludeFile, FitsTheBoxIntoTheRectangle) {
   const FitCase cases[] = {
       {"relatively taller, kept: narrower and centred across",
-       "%%BoundingBox: 0 0 612 792\n", 1, {0, 0, 2549, 3299},
+       "%%BoundingBox: 0 0 612 792\n",
+       1,
+       {0, 0, 2549, 3299},
        "352 3099 352 2200 1047 2200 1047 3099 np mto lto lto lto clip np\n"
        "352 2200 translate 300 72 div dup scale\n"
        "696 300 div 613 72 div div 900 300 div 793 72 div div scale\n0 0 translate\n",
        kWholePageClip},
       {"relatively wider, kept: lower and centred down",
-       "%%BoundingBox: 0 0 199 99\n", 1, {0, 0, 2549, 3299},
+       "%%BoundingBox: 0 0 199 99\n",
+       1,
+       {0, 0, 2549, 3299},
        "100 2949 100 2350 1299 2350 1299 2949 np mto lto lto lto clip np\n"
        "100 2350 translate 300 72 div dup scale\n"
        "1200 300 div 200 72 div div 600 300 div 100 72 div div scale\n0 0 translate\n",
        kWholePageClip},
       {"relatively wider than a clip that is narrower than the rectangle: not centred",
-       "%%BoundingBox: 0 0 199 99\n", 1, {0, 0, 999, 3299},
+       "%%BoundingBox: 0 0 199 99\n",
+       1,
+       {0, 0, 999, 3299},
        "100 3099 100 2500 999 2500 999 3099 np mto lto lto lto clip np\n"
        "100 2500 translate 300 72 div dup scale\n"
        "1200 300 div 200 72 div div 600 300 div 100 72 div div scale\n0 0 translate\n",
        "0 3299 999 3299 999 0 0 0 np mto lto lto lto clip np\n"},
       {"same proportions: nothing changes",
-       "%%BoundingBox: 0 0 299 224\n", 1, {0, 0, 2549, 3299},
+       "%%BoundingBox: 0 0 299 224\n",
+       1,
+       {0, 0, 2549, 3299},
        "100 3099 100 2200 1299 2200 1299 3099 np mto lto lto lto clip np\n"
        "100 2200 translate 300 72 div dup scale\n"
        "1200 300 div 300 72 div div 900 300 div 225 72 div div scale\n0 0 translate\n",
        kWholePageClip},
       {"a box away from the origin is moved onto it; corners given in any order clip the same",
-       "%%BoundingBox: -10 20 89.4 119.5\n", 0, {2549, 3299, 500, 700},
+       "%%BoundingBox: -10 20 89.4 119.5\n",
+       0,
+       {2549, 3299, 500, 700},
        "500 2599 500 2200 1299 2200 1299 2599 np mto lto lto lto clip np\n"
        "100 2200 translate 300 72 div dup scale\n"
        "1200 300 div 100 72 div div 900 300 div 101 72 div div scale\n10 -20 translate\n",
@@ -236,6 +246,7 @@ TEST_F(IncludeFile, TheBoundingBoxMayStandInTheTrailer) {
 
 TEST_F(IncludeFile, FilesThatArePlacedNowhereWriteNothing) {
   const std::string atend = "%!PS-Adobe-3.0\n%%BoundingBox: (atend)\n";
+  const std::string trailer = "%%Trailer\n%%BoundingBox: 0 0 10 10\n";
   const std::string long_name = "C:\\" + std::string(63, 'A');  // 66 characters
   const struct {
     const char* name;
@@ -243,14 +254,14 @@ TEST_F(IncludeFile, FilesThatArePlacedNowhereWriteNothing) {
     std::vector<std::int16_t> target;
     std::int16_t keep = 0;
   } cases[] = {
+      {"an empty file", "", kTarget},
       {"no PostScript mark in the first block", "%PS\n%%BoundingBox: 0 0 10 10\n", kTarget},
       {"the mark after the first block", placed_at("%\n", 1100, "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\n"),
        kTarget},
       {"no bounding box", "%!PS-Adobe-3.0\n%%Pages: 1\n", kTarget},
-      {"the bounding box after the first block", placed_at("%!PS-Adobe-3.0\n", 1100, "%%BoundingBox: 0 0 10 10\n"),
-       kTarget},
-      {"(atend) in a file shorter than a block", placed_at(atend, 900, "%%Trailer\n%%BoundingBox: 0 0 10 10\n"),
-       kTarget},
+      {"the bounding box after the first block",
+       placed_at("%!PS-Adobe-3.0\n", 1100, "%%BoundingBox: 0 0 10 10\n"), kTarget},
+      {"(atend) in a file of 900 bytes", placed_at(atend, 900 - trailer.size(), trailer), kTarget},
       {"(atend) without a trailer", placed_at(atend, 1500, "%%BoundingBox: 0 0 10 10\n"), kTarget},
       {"(atend) with a trailer but no box in it", placed_at(atend, 1500, "%%Trailer\n%%EOF\n"), kTarget},
       {"(atend) with the trailer before the last block",
@@ -294,7 +305,8 @@ TEST_F(IncludeFile, OnlyTheRequestOneIncludesAnythingButEveryRequestWritesThePro
     const std::string written = since_mark();
     EXPECT_NE(written.find("%%BoundingBox: 0 0 611 791"), std::string::npos);
     ASSERT_GE(written.size(), crlf(kFirstPage).size());
-    EXPECT_EQ(written.substr(written.size() - crlf(kFirstPage).size()), crlf(kFirstPage)) << "and nothing after it";
+    EXPECT_EQ(written.substr(written.size() - crlf(kFirstPage).size()), crlf(kFirstPage))
+        << "and nothing after it";
   }
 }
 
@@ -303,10 +315,9 @@ TEST_F(IncludeFile, TheFilterBlanksPageOperatorsThatStandAsWordsOfTheirOwn) {
       {"a final showpage", "0 0 moveto\nshowpage\n", "0 0 moveto\n        \n"},
       {"showpage as the file's last bytes", "showpage", "        "},
       {"every word, with any blank or control byte around it",
-       "copypage\terasepage\r\ninitgraphics showpage\n",
-       "        \t         \r\n                     \n"},
-      {"a definition of showpage keeps every showpage of the block",
-       "/showpage {} def\nshowpage\n", "/showpage {} def\nshowpage\n"},
+       "copypage\terasepage\r\ninitgraphics showpage\n", "        \t         \r\n                     \n"},
+      {"a definition of showpage keeps every showpage of the block", "/showpage {} def\nshowpage\n",
+       "/showpage {} def\nshowpage\n"},
       {"blanking stops at the first occurrence inside a longer token",
        "erasepage myerasepage erasepage\ncopypage\n", "          myerasepage erasepage\n        \n"},
       {"a word followed by a letter is not the word", "showpages\n", "showpages\n"},
@@ -330,11 +341,13 @@ TEST_F(IncludeFile, ABlocksDefinitionOfShowpageStopsItsBlankingOnlyInThatBlock) 
 
 TEST_F(IncludeFile, TheFirstCallOfEachSetUpProcedureGoesToItsSubstitute) {
   expect_filtered({
-      {"the calls of a document of this driver", "684 864 0 1 /letter YAXINIDOC yaxinit\n1 2549 2550 3300 false YAXMATINI\n",
+      {"the calls of a document of this driver",
+       "684 864 0 1 /letter YAXINIDOC yaxinit\n1 2549 2550 3300 false YAXMATINI\n",
        "684 864 0 1 /letter YAXINISUB yaxinit\n1 2549 2550 3300 false YAXMATSUB\n"},
       {"the earlier names", "QZ_INIDOC QZ_MATINI\n", "QZ_INISUB QZ_MATSUB\n"},
       {"only the first call in a block", "YAXMATINI YAXMATINI\n", "YAXMATSUB YAXMATINI\n"},
-      {"a definition first keeps the block's calls", "/YAXINIDOC { } def YAXINIDOC\n", "/YAXINIDOC { } def YAXINIDOC\n"},
+      {"a definition first keeps the block's calls", "/YAXINIDOC { } def YAXINIDOC\n",
+       "/YAXINIDOC { } def YAXINIDOC\n"},
   });
 }
 
@@ -353,9 +366,8 @@ TEST_F(IncludeFile, WordsAcrossReadsAreFoundAtEverySplit) {
     std::string word;
     std::string replaced;
   } words[] = {
-      {"showpage", "        "},         {"copypage", "        "},
-      {"erasepage", "         "},       {"initgraphics", "            "},
-      {"QZ_MATINI", "QZ_MATSUB"},       {"YAXMATINI", "YAXMATSUB"},
+      {"showpage", "        "},         {"copypage", "        "},   {"erasepage", "         "},
+      {"initgraphics", "            "}, {"QZ_MATINI", "QZ_MATSUB"}, {"YAXMATINI", "YAXMATSUB"},
       {"QZ_INIDOC", "QZ_INISUB"},       {"YAXINIDOC", "YAXINISUB"},
   };
   open_document();

@@ -180,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Producers, PrintedEps,
                                             ::testing::Values(PageTurn::kPortrait, PageTurn::kLandscape)),
                          [](const auto& param_info) {
                            return std::string(producer_name(std::get<0>(param_info.param))) +
-                                  (std::get<1>(param_info.param) == PageTurn::kPortrait ? "Portrait" : "Landscape");
+                                  (std::get<1>(param_info.param) == PageTurn::kPortrait ? "Portrait"
+                                                                                        : "Landscape");
                          });
 
 // What a page drawn by the driver's preamble looks like when its upper left
@@ -197,7 +198,8 @@ void expect_quarter_placed(const RasterPage& page, PageTurn turn, const Target& 
   EXPECT_EQ(dark_fraction(page, mid_x + 30, target.y0, target.x1, target.y1, turn), 0.0)
       << "the rest of the placed page is paper";
   EXPECT_EQ(dark_fraction(page, target.x0, mid_y + 30, target.x1, target.y1, turn), 0.0);
-  EXPECT_EQ(dark_fraction(page, 700, 700, target.x0 - 50, 2600, turn), 0.0) << "nothing of it outside the rectangle";
+  EXPECT_EQ(dark_fraction(page, 700, 700, target.x0 - 50, 2600, turn), 0.0)
+      << "nothing of it outside the rectangle";
   EXPECT_EQ(dark_fraction(page, 700, 700, 2400, target.y0 - 50, turn), 0.0);
 }
 
