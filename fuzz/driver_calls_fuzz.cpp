@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "core/driver_entry.h"
-#include "core/driver_state.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_devices.h"
-#include "platform/sim/sim_files.h"
+#include "fuzz_platform.h"
 
 namespace {
 
@@ -33,16 +30,9 @@ struct Reader {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  psdrv::SimDosFiles files;
-  psdrv::SimMemory memory;
-  psdrv::SimClock clock;
-  clock.step = 1;
-  psdrv::SimSerial serial;
-  psdrv::SimParallel parallel;
-  psdrv::SimAlerts alerts;
-  files.add_file("C:\\PRTRERR.STR", "~1a~1b~1c~1d~1e~1f~1g~1h~1i~1j~1k~");
-  psdrv::fresh_load();
-  psdrv::install_platform({&files, &memory, &clock, &serial, &parallel, &alerts});
+  psdrv::fuzz::FuzzPlatform platform;
+  platform.files.add_file("C:\\PRTRERR.STR", "~1a~1b~1c~1d~1e~1f~1g~1h~1i~1j~1k~");
+  platform.install();
   const std::uint8_t directory[] = {2, 0};
 
   Reader in{data, size};
@@ -60,6 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const psdrv::ParamBlock block{control, int_in.data(), pts_in.data(), int_out.data(), pts_out.data()};
     psdrv::driver_entry(block, 0, directory);
   }
-  psdrv::install_platform({});
   return 0;
 }

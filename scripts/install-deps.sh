@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ ninja-build make pkg-config libgtest-dev libgmock-dev ghostscript libgs-dev
-  fonts-urw-base35 t1utils)
+  fonts-urw-base35 t1utils libcairo2-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,13 @@
 #   examples/images.calls   bit images from the pictures in examples/pictures,
 #                           in the fast and grey forms (IMAGES.PS) and once
 #                           more in the compact and grey forms
-#                           (IMAGES-COMPACT.PS).
+#                           (IMAGES-COMPACT.PS);
+#   examples/placed_drawing.calls
+#                           a page that places an encapsulated drawing,
+#                           EMBLEM.EPS (made by Ghostscript's eps2write from
+#                           examples/emblem.ps), stretched and with its
+#                           proportions kept beside drawings of its own,
+#                           written as PLACED.PS.
 # When psdrv has Ghostscript's library, each script is run a second time
 # with its open call switched to port type 3, the resident interpreter, which
 # prints it straight to a PDF of the same name.
@@ -93,3 +99,13 @@ sed -i 's/^imgtype(PLAIN)$/imgtype(COMPACT)/' "$compact_driver/POSTSCPT.CNF"
 grep -q '^imgtype(COMPACT)$' "$compact_driver/POSTSCPT.CNF"
 sed 's/"IMAGES\.PS"/"IMAGES-COMPACT.PS"/' "$root/examples/images.calls" > "$out/images-compact.calls"
 run_script IMAGES-COMPACT.PS "$out/images-compact.calls" --driver-dir "$compact_driver" --drive "E=$images"
+
+# The placed drawing: Ghostscript's eps2write device makes EMBLEM.EPS from
+# examples/emblem.ps, and the script places it with escape 30.
+rm -f "$out/EMBLEM.EPS"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=eps2write -sOutputFile="$out/EMBLEM.EPS" "$root/examples/emblem.ps"
+run_script PLACED.PS "$root/examples/placed_drawing.calls"
+if ! grep -q '%%BeginFile: EMBLEM.EPS' "$out/PLACED.PS"; then
+  echo "the drawing was not placed into $out/PLACED.PS" >&2
+  exit 1
+fi

@@ -15,6 +15,7 @@
 #include "core/call_state.h"
 #include "core/document_settings.h"
 #include "core/inquiry_state.h"
+#include "document/include_state.h"
 #include "document/page_state.h"
 #include "graphics/attribute_state.h"
 #include "graphics/clip_state.h"
@@ -35,6 +36,7 @@ struct DriverState : CallState,
                      DocumentSettings,
                      PageFrame,
                      PageState,
+                     IncludeState,
                      FileServiceState,
                      FontTableState,
                      ConfigState,

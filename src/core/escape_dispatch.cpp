@@ -5,6 +5,7 @@
 #include "config/font_table.h"
 #include "core/driver_state.h"
 #include "core/setting_escapes.h"
+#include "document/include_file.h"
 #include "graphics/attributes.h"
 #include "graphics/colour.h"
 #include "raster/bit_image.h"
@@ -31,6 +32,7 @@ constexpr auto kLowEscapes = [] {
   set(kEscOrientation, set_orientation);
   set(kEscCopies, set_copies);
   set(kEscInitOption, set_init_option);
+  set(kEscIncludeFile, include_file);
   set(kEscInitFactor, set_init_factor);
   set(kEscBitImageValues, set_bit_image_values);
   return table;

@@ -101,6 +101,7 @@ void reset_document_settings() {
   state.init_option = 0;
   state.pattern_angle = 0;
   state.copies = 1;
+  state.clip_rect_given = 0;
   state.prolog_pending = 1;
 }
 

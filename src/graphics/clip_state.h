@@ -11,6 +11,9 @@ struct ClipState {
   std::int16_t clip_y0 = 0;
   std::int16_t clip_x1 = 0;
   std::int16_t clip_y1 = 0;
+  // 1 once opcode 129 has turned clipping on in this document; until then
+  // the whole page stands for the rectangle where included files read it.
+  std::int16_t clip_rect_given = 0;
 };
 
 }  // namespace psdrv

@@ -29,6 +29,7 @@ void set_clipping() {
     state.clip_y0 = state.pts_in[0].y;
     state.clip_x1 = state.pts_in[1].x;
     state.clip_y1 = state.pts_in[1].y;
+    state.clip_rect_given = 1;
   }
   put_clip();
   forget_cached_state();
