@@ -2,6 +2,7 @@
 
 #include "core/driver_state.h"
 #include "document/page_framing.h"
+#include "graphics/attributes.h"
 
 namespace psdrv {
 namespace {
@@ -21,7 +22,10 @@ void inquire_alpha_page() {
   state.control[kCtlIntOutCount] = kAlphaPageWords;
 }
 
-void set_orientation() { state.landscape = state.int_in[0]; }
+void set_orientation() {
+  turn_patterns_for_orientation(state.int_in[0]);
+  state.landscape = state.int_in[0];
+}
 
 void set_copies() { state.copies = state.int_in[0] > 0 ? state.int_in[0] : std::int16_t{1}; }
 

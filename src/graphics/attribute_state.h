@@ -7,7 +7,9 @@
 namespace psdrv {
 
 inline constexpr std::size_t kUserPatternBytes = 32;
-inline constexpr std::size_t kUserDashSize = 27;  // 26 characters and the NUL
+// The longest user dash, of 0x5555, has 37 characters: an empty first run,
+// sixteen runs of one bit and the closing gap of 0.
+inline constexpr std::size_t kUserDashSize = 38;  // 37 characters and the NUL
 
 // Line decorations of line_begin_style and line_end_style.
 enum LineEndStyle : std::int16_t { kLineEndSquare = 0, kLineEndArrow = 1, kLineEndRound = 2 };

@@ -30,6 +30,12 @@ void set_fill_tint();            // opcode 133
 void set_pattern_rotation();     // opcode 134
 void set_text_size();            // escape 18501
 
+// Escape 27 changes the orientation to `landscape` (0 portrait, any other
+// value landscape): pattern_angle takes the quarter turn that opcode 134
+// applies on a landscape page, or loses it again. Call before landscape is
+// stored.
+void turn_patterns_for_orientation(std::int16_t landscape);
+
 // The defaults of open workstation, from int_in[1] to int_in[9] of the open
 // call; also resets the page state. Writes nothing.
 void init_attributes();

@@ -1,6 +1,8 @@
 // The flag bytes of a curved path are int_in read as bytes, one per point,
 // each word's low byte first. A curve takes its start point and the three
 // points after it: two control points and the end point, written with cto.
+// A curve that the list cuts short is no curve: its points are joined by
+// straight lines, so that no point is left on the printer's stack.
 #include "graphics/curved_path.h"
 
 #include <cstdint>
@@ -44,7 +46,9 @@ void put_curve_path() {
     } else {
       ps_put_string(i == 0 || (flag & kSubpathStart) != 0 ? "mto\n" : "lto\n");
     }
-    if ((flag & kCurveStart) != 0) pending = kCurvePointsAfterStart;
+    if ((flag & kCurveStart) != 0 && i + kCurvePointsAfterStart < count) {
+      pending = kCurvePointsAfterStart;
+    }
   }
 }
 

@@ -20,7 +20,12 @@ std::int16_t widened(std::int16_t edge) {
 
 void fill_area_in_mode(std::int16_t subpath_mode) {
   state.subpath_mode = subpath_mode;
-  fill_shape(point_count(), 1);
+  const int count = point_count();
+  // A plain fill area without points has no path of its own: the fill would
+  // paint the path that the last fill left behind. (The sub-path form
+  // starts with "np" and paints nothing.)
+  if (count == 0 && subpath_mode == 0) return;
+  fill_shape(count, 1);
 }
 
 }  // namespace

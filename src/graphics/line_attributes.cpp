@@ -20,10 +20,6 @@ constexpr std::int16_t kLastLineEnd = kLineEndRound;
 // The user line style: 16 bits, bit 15 first, each worth 4 device units.
 constexpr unsigned kFirstDashBit = 0x8000u;
 constexpr int kDashUnitsPerBit = 4;
-// After this many runs the rest of the pattern is one last number, so that
-// the dash text never outgrows user_dash.
-constexpr int kDashRunsBeforeLast = 10;
-
 
 void write_dash(const char* dash) {
   ps_put_string(dash);
@@ -47,15 +43,19 @@ void append_run(std::size_t* length, int run, bool with_blank) {
   append_dash(length, number, count);
 }
 
-// Builds the dash array of a 16-bit pattern: the lengths of its runs of equal
-// bits, starting with a run of 1-bits that may be empty.
+// Builds the dash array of a 16-bit pattern: the lengths of all its runs of
+// equal bits, starting with a run of 1-bits that may be empty. PostScript
+// reads a dash array as on, off, on, off ... and repeats it; a list of odd
+// length would come back with on and off swapped, so it gets a closing gap
+// of 0, and the text draws exactly the 16 bits, repeated ("[64 0]" for
+// 0xFFFF, a solid line).
 void build_user_dash(std::uint16_t pattern) {
   std::size_t length = 0;
   append_dash(&length, "[", 1);
   unsigned expected = 1;
   int run = 0;
   int numbers = 0;
-  for (unsigned mask = kFirstDashBit; mask != 0 && numbers < kDashRunsBeforeLast; mask >>= 1) {
+  for (unsigned mask = kFirstDashBit; mask != 0; mask >>= 1) {
     const unsigned bit = (pattern & mask) != 0 ? 1u : 0u;
     if (bit != expected) {
       append_run(&length, run, true);
@@ -65,7 +65,10 @@ void build_user_dash(std::uint16_t pattern) {
     }
     ++run;
   }
-  append_run(&length, run, false);
+  ++numbers;
+  const bool closing_gap = numbers % 2 != 0;
+  append_run(&length, run, closing_gap);
+  if (closing_gap) append_dash(&length, "0", 1);
   append_dash(&length, "]", 1);
 }
 

@@ -23,6 +23,12 @@ constexpr std::size_t kUserPatternWords = kUserPatternBytes / 2;
 constexpr int kQuarterTurn = 900;
 constexpr int kFullTurn = 3600;
 
+// An angle as pattern_angle holds it: 0 to 3599.
+std::int16_t within_one_turn(int angle) {
+  angle %= kFullTurn;
+  if (angle < 0) angle += kFullTurn;
+  return static_cast<std::int16_t>(angle);
+}
 
 }  // namespace
 
@@ -102,9 +108,17 @@ void set_pattern_rotation() {
   // On a turned page the host's angles are a quarter turn ahead of the
   // printer's axes.
   if (state.landscape != 0) angle -= kQuarterTurn;
-  angle %= kFullTurn;
-  if (angle < 0) angle += kFullTurn;
-  state.pattern_angle = static_cast<std::int16_t>(angle);
+  state.pattern_angle = within_one_turn(angle);
+}
+
+void turn_patterns_for_orientation(std::int16_t landscape) {
+  const bool was_landscape = state.landscape != 0;
+  const bool now_landscape = landscape != 0;
+  if (was_landscape == now_landscape) return;
+  // The same quarter turn that opcode 134 gives a landscape page, so that
+  // a pattern looks the same whether the host sets its rotation or not.
+  const int turn = now_landscape ? -kQuarterTurn : kQuarterTurn;
+  state.pattern_angle = within_one_turn(state.pattern_angle + turn);
 }
 
 }  // namespace psdrv

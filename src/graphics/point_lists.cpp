@@ -44,34 +44,56 @@ int point_count() {
   return n < kPointBuffer ? n : kPointBuffer;
 }
 
-void put_path(int count, int first, const char* keyword) {
+void put_path(int count, int first, const char* keyword, ArrowTips tips) {
   const char* ending = keyword;
   for (int done = 0; done < count;) {
     const int remaining = count - done;
     const int chunk = remaining < kPathWholeBelow ? remaining : kPathChunk;
     const int start = first + done;
-    for (int j = chunk - 1; j >= 1; --j) put_point_at(start + j);
+    const bool last_chunk = chunk == remaining;
+    // The stop point of the end's head lies on the stack already, below
+    // this chunk's points, where its last point would go.
+    const int top = last_chunk && tips.end_on_stack ? chunk - 2 : chunk - 1;
+    for (int j = top; j >= 1; --j) put_point_at(start + j);
     ps_put_int(static_cast<std::int16_t>(chunk - 1));
     put_point_at(start);
+    if (done == 0 && tips.begin_from >= 0) {
+      put_point_at(tips.begin_from);
+      ps_put_string("arrowhead ");
+    }
     ps_put_string(ending);
     ending = "addpath\n";
     done += chunk;
   }
 }
 
-void put_subpaths(int count, int first) {
-  ps_put_string("np ");
+SubpathRuns::SubpathRuns(int count) : count_(count) {
   int words = state.control[kCtlIntInCount];
   if (words < 0) words = 0;
   if (words > kIntBuffer) words = kIntBuffer;
-  // Each word gives the end of one sub-path; the host lists them last first.
-  int start = 0;
-  for (int i = words - 1; i >= 0; --i) {
-    const int end = (state.int_in[i] >> 1) + 2;
-    put_path(end - start, first + start, "dpath\n");
-    start = end;
+  word_ = words - 1;
+}
+
+bool SubpathRuns::next(PointRun* run) {
+  if (done_) return false;
+  int end = count_;
+  if (word_ >= 0) {
+    end = (state.int_in[word_] >> 1) + 2;
+    --word_;
+  } else {
+    // What the boundaries leave is one more sub-path, if anything.
+    done_ = true;
+    if (start_ == count_) return false;
   }
-  if (start != count) put_path(count - start, first + start, "dpath\n");
+  *run = PointRun{start_, end - start_};
+  start_ = end;
+  return true;
+}
+
+void put_subpaths(int count, int first) {
+  ps_put_string("np ");
+  SubpathRuns runs(count);
+  for (PointRun run; runs.next(&run);) put_path(run.count, first + run.first, "dpath\n");
 }
 
 void put_path_or_subpaths(int count, int first) {

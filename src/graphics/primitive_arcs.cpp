@@ -13,9 +13,11 @@ namespace {
 // Round ends are left out of thin lines, where they would not show.
 constexpr std::int16_t kThinnestRoundEnds = 5;
 
-// Tenths of a degree as whole degrees, rounded up for positive angles.
+// Tenths of a degree as whole degrees, rounded up: 901 gives 91, -905 gives
+// -90, -900 gives -90. (Division truncates toward zero, which rounds the
+// negative angles up already.)
 std::int16_t whole_degrees(std::int16_t tenths) {
-  return static_cast<std::int16_t>((tenths + 9) / 10);
+  return static_cast<std::int16_t>(tenths > 0 ? (tenths + 9) / 10 : tenths / 10);
 }
 
 void put_arc_start_end(std::int16_t x, std::int16_t y, std::int16_t rx, std::int16_t ry,

@@ -32,7 +32,9 @@ void normalise_corners() {
 }  // namespace
 
 void put_ellipse_path(std::int16_t x, std::int16_t y, std::int16_t rx, std::int16_t ry) {
-  ps_put_string("6 array currentmatrix ");
+  // The page matrix is kept in the preamble's yaxsavem: a matrix made for
+  // each ellipse would stay in the printer's memory until the page ends.
+  ps_put_string("yaxsavem currentmatrix ");
   ps_put_int(rx);
   ps_put_int(ry);
   ps_put_point(x, y);

@@ -94,6 +94,62 @@ TEST(RenderHelper, StopsADocumentThatNeverEnds) {
   EXPECT_NE(r.log.find("timed out"), std::string::npos) << r.log;
 }
 
+TEST(RenderHelper, ChecksTheStackAtEveryPageEnd) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  // Clean at the end of the job, but not at the end of page 1.
+  const RenderResult r = render_postscript("1 showpage pop showpage\n", at(10));
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.log.find("a page ended with 1 operands on the stack"), std::string::npos) << r.log;
+}
+
+struct OperandCase {
+  int operands;
+  bool level1;
+  bool fits;
+};
+
+// Ghostscript told to take 500 operands takes some 300 more; held to a
+// Level 1 printer's limits the document gets no more than 500.
+const OperandCase kOperandCases[] = {
+    {490, true, true},
+    {510, true, false},
+    {700, false, true},
+};
+
+TEST(RenderHelper, HoldsTheDocumentToFiveHundredOperands) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  for (const OperandCase& c : kOperandCases) {
+    RenderOptions o = at(10);
+    o.level1_operands = c.level1;
+    o.measure_memory = true;  // the two work together
+    const std::string n = std::to_string(c.operands);
+    const std::string doc = n + " { 0 } repeat " + n + " { pop } repeat showpage\n";
+    const RenderResult r = render_postscript(doc, o);
+    EXPECT_EQ(r.ok, c.fits) << c.operands << ": " << r.log;
+    if (!c.fits) {
+      EXPECT_NE(r.log.find("stackoverflow"), std::string::npos) << r.log;
+    }
+  }
+}
+
+TEST(RenderHelper, MeasuresTheMemoryKeptAtEveryPageEnd) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  RenderOptions o = at(10);
+  o.measure_memory = true;
+  // Page 1 keeps nothing, page 2 a thousand arrays of six entries until its
+  // restore, page 3 only Ghostscript's bookkeeping of its gsaves.
+  const RenderResult r = render_postscript(
+      "/s save def showpage s restore\n"
+      "/s save def 1000 { 6 array pop } repeat showpage s restore\n"
+      "/s save def 1000 { gsave grestore } repeat showpage s restore\n",
+      o);
+  ASSERT_TRUE(r.ok) << r.log;
+  ASSERT_EQ(r.page_memory.size(), 3u) << r.log;
+  EXPECT_GT(memory_kept(r.page_memory[0], r.page_memory[1]), 6 * 1000 * 8);
+  EXPECT_EQ(r.page_memory[2].gsaves, 1000);
+  EXPECT_LT(memory_kept(r.page_memory[0], r.page_memory[2]), 1000);
+}
+
 struct PixelCase {
   PageTurn turn;
   int x, y;    // device units

@@ -385,13 +385,30 @@ TEST_F(PreambleRender, DotRoundEndsAndRoundLines) {
   EXPECT_FALSE(ink_at(r.pages[0], 1015, 915, PageTurn::kPortrait, 0));
 }
 
-TEST_F(PreambleRender, ArrowlineHeadsOnlyWhereFlagged) {
-  // Lines along x; a head is wider than the line: ink beside the end.
-  auto arrow = [](const char* flags, int y) {
-    return std::string(flags) + "[" + pt(300, y) + pt(1000, y) + "]arrowline stroke\n";
+TEST_F(PreambleRender, ArrowHeadsOnlyWhereFlagged) {
+  // Lines along x from 300 to 1000, in both forms: arrowline with its array
+  // of points, and a path with arrowhead at its ends as the driver writes an
+  // arrowed polyline (the end's head first, its stop point left for the
+  // path; the start's head in place of the first point).
+  auto arrowline = [](bool begin, bool end, int y) {
+    return std::string(begin ? "true " : "false ") + (end ? "true" : "false") + "[" + pt(300, y) +
+           pt(1000, y) + "]arrowline stroke\n";
   };
-  const std::string text = "5 setlinewidth\n" + arrow("false true", 400) +
-                           arrow("true false", 800) + arrow("false false", 1200);
+  auto arrowhead_path = [](bool begin, bool end, int y) {
+    std::string text = end ? pt(1000, y) + pt(650, y) + "arrowhead\n" : pt(1000, y);
+    text += pt(650, y) + "2 " + pt(300, y);
+    if (begin) text += pt(650, y) + "arrowhead ";
+    return text + "path\nstroke\n";
+  };
+  struct Row {
+    bool begin, end;
+  };
+  const Row rows[] = {{false, true}, {true, false}, {false, false}, {true, true}};
+  std::string text = "5 setlinewidth\n";
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const int y = 300 + static_cast<int>(i) * 300;
+    text += arrowline(rows[i].begin, rows[i].end, y) + arrowhead_path(rows[i].begin, rows[i].end, y + 150);
+  }
   const RenderResult r = render(document({text}), 1, 100);
   ASSERT_EQ(r.pages.size(), 1u);
   const RasterPage& p = r.pages[0];
@@ -401,14 +418,15 @@ TEST_F(PreambleRender, ArrowlineHeadsOnlyWhereFlagged) {
     return ink_at(p, x, y - 7, PageTurn::kPortrait, 0) &&
            ink_at(p, x, y + 7, PageTurn::kPortrait, 0);
   };
-  EXPECT_TRUE(head_at(970, 400));
-  EXPECT_FALSE(head_at(330, 400));
-  EXPECT_TRUE(head_at(330, 800));
-  EXPECT_FALSE(head_at(970, 800));
-  EXPECT_FALSE(head_at(970, 1200));
-  EXPECT_FALSE(head_at(330, 1200));
-  // The shaft is drawn all along.
-  for (int x = 320; x <= 980; x += 30) EXPECT_TRUE(ink_at(p, x, 400)) << x;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    for (int y : {300 + static_cast<int>(i) * 300, 450 + static_cast<int>(i) * 300}) {
+      SCOPED_TRACE(y);
+      EXPECT_EQ(head_at(330, y), rows[i].begin);
+      EXPECT_EQ(head_at(970, y), rows[i].end);
+      // The shaft is drawn all along.
+      for (int x = 320; x <= 980; x += 30) EXPECT_TRUE(ink_at(p, x, y)) << x;
+    }
+  }
 }
 
 TEST_F(PreambleRender, ArrowlineIgnoresRepeatedEndPoints) {
@@ -594,13 +612,49 @@ TEST_F(PreambleRender, OutlineClosesEverySubPath) {
   EXPECT_TRUE(ink_at(r.pages[0], 350, 500));
 }
 
+TEST_F(PreambleRender, OutlineClosesEverySubPathOfMany) {
+  // Eighty squares, more than one walk of the path collects, and the
+  // curved outline of a drop: each gets its closing edge.
+  std::string text = "np ";
+  for (int i = 0; i < 80; ++i) {
+    const int x = 200 + (i % 10) * 200;
+    const int y = 200 + (i / 10) * 200;
+    text += pt(x, y + 100) + pt(x + 100, y + 100) + pt(x + 100, y) + "3 " + pt(x, y) + "dpath\n";
+  }
+  text += pt(300, 2000) + "mto\n" + pt(500, 1800) + pt(700, 2200) + pt(900, 2000) + "cto\n" +
+          pt(900, 2300) + "lto\n";
+  text += "gs deflin closepath stroke gr\n";
+  const RenderResult r = render(document({text}), 1, 100);
+  ASSERT_EQ(r.pages.size(), 1u);
+  for (int i = 0; i < 80; ++i) {
+    const int x = 200 + (i % 10) * 200;
+    const int y = 200 + (i / 10) * 200;
+    EXPECT_TRUE(ink_at(r.pages[0], x, y + 50)) << "the closing edge of square " << i;
+    EXPECT_FALSE(ink_at(r.pages[0], x + 50, y + 50)) << "inside square " << i;
+  }
+  EXPECT_TRUE(ink_at(r.pages[0], 600, 2150)) << "the closing edge of the drop";
+}
+
+TEST_F(PreambleRender, RoundLineKeepsTheGapsOfItsDashes) {
+  // Only the two ends of a round-ended line are round.
+  const std::string text = "25 setlinewidth\n[44 20]0 setdash\n" + pt(1700, 1000) + "1 " +
+                           pt(300, 1000) + "path\nrl\n";
+  const RenderResult r = render(document({text}), 1, 100);
+  ASSERT_EQ(r.pages.size(), 1u);
+  int gaps = 0;
+  for (int x = 320; x <= 1680; x += 3) gaps += !ink_at(r.pages[0], x, 1000, PageTurn::kPortrait, 0);
+  EXPECT_GT(gaps, 20);
+  EXPECT_TRUE(ink_at(r.pages[0], 290, 1000, PageTurn::kPortrait, 0));
+  EXPECT_TRUE(ink_at(r.pages[0], 1710, 1000, PageTurn::kPortrait, 0));
+}
+
 // ---------------------------------------------------------------------------
 // Arcs, ellipses, rounded rectangles, curves
 
 TEST_F(PreambleRender, CircleAndEllipseFill) {
-  const std::string text = "6 array currentmatrix 150 150 " + pt(500, 800) +
+  const std::string text = "yaxsavem currentmatrix 150 150 " + pt(500, 800) +
                            "translate scale circle setmatrix\n" + "gs eofill gr\n" +
-                           "6 array currentmatrix 300 100 " + pt(1500, 800) +
+                           "yaxsavem currentmatrix 300 100 " + pt(1500, 800) +
                            "translate scale circle setmatrix\ngs eofill gr\n";
   const RenderResult r = render(document({text}), 1, 50);
   ASSERT_EQ(r.pages.size(), 1u);
@@ -617,7 +671,7 @@ TEST_F(PreambleRender, CircleDoesNotFillAnArcLeftBehind) {
   // "gs stroke gr" keeps the stroked arc as the current path; the circle's
   // fill that follows must not take it in.
   const std::string text = pt(1500, 1500) + "600 600 0 90 false ellpie gs stroke gr\n" +
-                           "6 array currentmatrix 100 100 " + pt(500, 500) +
+                           "yaxsavem currentmatrix 100 100 " + pt(500, 500) +
                            "translate scale circle setmatrix\ngs eofill gr\n";
   const RenderResult r = render(document({text}), 1, 50);
   ASSERT_EQ(r.pages.size(), 1u);

@@ -78,11 +78,11 @@ TEST_F(LineOutput, UserLineStyleIsWrittenOnlyWhileTypeSevenIsInForce) {
       {15, {2}, {}, "[44 20]0 setdash\n"},
       {113, {static_cast<std::int16_t>(0xFF00)}, {}, ""},
       {15, {7}, {}, "[32 32]0 setdash\n"},
-      {113, {0x0F0F}, {}, "[0 16 16 16 16]0 setdash\n"},
+      {113, {0x0F0F}, {}, "[0 16 16 16 16 0]0 setdash\n"},
       {15, {7}, {}, ""},  // type 7 is still in force
       {15, {1}, {}, "[]0 setdash\n"},
       {113, {-1}, {}, ""},
-      {15, {7}, {}, "[64]0 setdash\n"},
+      {15, {7}, {}, "[64 0]0 setdash\n"},
   });
   EXPECT_EQ(state.line_type, 7);
 }
@@ -93,20 +93,23 @@ TEST_F(AttributeOutput, UserLineStyleListsTheRunsOfBits) {
     const char* dash;
   };
   const Case cases[] = {
-      {0xFFFF, "[64]"},
+      // A list of odd length ends in a gap of 0, so that the printer, which
+      // repeats the list, keeps on and off where the bits have them.
+      {0xFFFF, "[64 0]"},
       {0x0000, "[0 64]"},
       {0xFF00, "[32 32]"},
-      {0x0F0F, "[0 16 16 16 16]"},
+      {0x0F0F, "[0 16 16 16 16 0]"},
       {0x8000, "[4 60]"},
-      {0x0001, "[0 60 4]"},
-      {0x7FFF, "[0 4 60]"},
-      {0xF00F, "[16 32 16]"},
-      // Ten runs, then the eleventh number is one bit, whatever follows.
-      {0xAAAA, "[4 4 4 4 4 4 4 4 4 4 4]"},
-      {0x5555, "[0 4 4 4 4 4 4 4 4 4 4]"},
-      {0xAAAF, "[4 4 4 4 4 4 4 4 4 4 4]"},
+      {0x0001, "[0 60 4 0]"},
+      {0x7FFF, "[0 4 60 0]"},
+      {0x8001, "[4 56 4 0]"},
+      {0xF00F, "[16 32 16 0]"},
+      // Every run is written, however many there are.
+      {0xAAAA, "[4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4]"},
+      {0xAAAF, "[4 4 4 4 4 4 4 4 4 4 4 4 16 0]"},
+      {0x1115, "[0 12 4 12 4 12 4 4 4 4 4 0]"},
       // The longest text.
-      {0x1115, "[0 12 4 12 4 12 4 4 4 4 4]"},
+      {0x5555, "[0 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 0]"},
   };
   open_document();
   call(15, {7});
@@ -115,7 +118,38 @@ TEST_F(AttributeOutput, UserLineStyleListsTheRunsOfBits) {
     EXPECT_EQ(written_by(113, {static_cast<std::int16_t>(k.bits)}), crlf(std::string(k.dash) + "0 setdash\n"));
     EXPECT_STREQ(state.user_dash, k.dash);
   }
-  EXPECT_EQ(std::strlen("[0 12 4 12 4 12 4 4 4 4 4]"), kUserDashSize - 1);
+  EXPECT_EQ(std::strlen("[0 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 0]"), kUserDashSize - 1);
+}
+
+TEST_F(AttributeOutput, EveryUserLineStyleDrawsItsSixteenBits) {
+  // Read back as on, off, on, off ... units of 4, every pattern gives its
+  // own 16 bits, and an even count of numbers.
+  open_document();
+  for (unsigned bits = 0; bits <= 0xFFFFu; ++bits) {
+    call(113, {static_cast<std::int16_t>(bits)});
+    const std::string dash = state.user_dash;
+    ASSERT_EQ(dash.front(), '[') << bits;
+    ASSERT_EQ(dash.back(), ']') << bits;
+    unsigned drawn = 0;
+    int position = 16;
+    int numbers = 0;
+    for (std::size_t at = 1; at < dash.size() - 1;) {
+      const int units = std::stoi(dash.substr(at));
+      ASSERT_EQ(units % 4, 0) << dash;
+      for (int b = 0; b < units / 4; ++b) {
+        --position;
+        ASSERT_GE(position, 0) << dash;
+        if (numbers % 2 == 0) drawn |= 1u << position;
+      }
+      ++numbers;
+      at = dash.find(' ', at);
+      if (at == std::string::npos) break;
+      ++at;
+    }
+    ASSERT_EQ(position, 0) << dash;
+    ASSERT_EQ(numbers % 2, 0) << dash;
+    ASSERT_EQ(drawn, bits) << dash;
+  }
 }
 
 TEST_F(AttributeOutput, FirstLineTypeCallWritesThePrologFirst) {

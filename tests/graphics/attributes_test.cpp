@@ -306,6 +306,33 @@ TEST_F(AttributeCalls, PatternRotationIsTheNearestQuarterTurn) {
   }
 }
 
+TEST_F(AttributeCalls, OrientationTurnsThePatternsAsOpcode134Would) {
+  open_workstation();
+  EXPECT_EQ(state.pattern_angle, 0);
+  struct Step {
+    std::int16_t landscape;
+    std::int16_t expected;
+  };
+  // Only a change between portrait and landscape turns.
+  const Step steps[] = {{1, 2700}, {2, 2700}, {1, 2700}, {0, 0}, {0, 0}, {-1, 2700}};
+  for (const Step& k : steps) {
+    SCOPED_TRACE(testing::Message() << "landscape " << k.landscape);
+    call(kEscape, {k.landscape}, 27);
+    EXPECT_EQ(state.pattern_angle, k.expected);
+  }
+  // What opcode 134 set is turned back on a portrait page, and turned again
+  // for landscape.
+  call(134, {900});
+  EXPECT_EQ(state.pattern_angle, 0);
+  call(kEscape, {0}, 27);
+  EXPECT_EQ(state.pattern_angle, 900);
+  call(kEscape, {1}, 27);
+  EXPECT_EQ(state.pattern_angle, 0);
+  // The same angle as with opcode 134 and 0 on the landscape page.
+  call(134, {0});
+  EXPECT_EQ(state.pattern_angle, 2700);
+}
+
 TEST_F(AttributeCalls, FieldsChangeWhileOutputIsSwitchedOff) {
   open_document();
   // The first block that reaches the file fails: all output stops.

@@ -98,14 +98,15 @@ TEST_F(BufferBounds, CountsOutsideTheBuffersAreCut) {
   };
   const std::string fill = "gs gs eofill gr deflin closepath stroke gr\n";
   const Case cases[] = {
-      {"polyline, negative points", polyline, -5, 0, "stroke\n"},
-      {"sub-path polyline, negative points", polyline_subpaths, -5, 1, "stroke\n"},
+      {"polyline, negative points", polyline, -5, 0, ""},
+      {"sub-path polyline, negative points", polyline_subpaths, -5, 1, ""},
       {"polymarker, negative points", polymarker, -5, 0, ""},
-      {"fill area, negative points", fill_area, -5, 0, fill},
+      {"fill area, negative points", fill_area, -5, 0, ""},
       {"sub-path fill area, negative points and words", fill_area_subpaths, -1, -1, "np " + fill},
       {"sub-path fill area, negative words", fill_area_subpaths, 2, -3, "np 0 3299 1 0 3299 dpath\n" + fill},
       {"curved outline, negative points", curved_outline, -5, 0, "np stroke\n"},
-      {"polymarker, too many points", polymarker, 5000, 0, repeat("0 3299 ", 2048) + "2048 32 3 marker\n"},
+      {"polymarker, too many points", polymarker, 5000, 0,
+       repeat(repeat("0 3299 ", 100) + "100 32 3 marker\n", 20) + repeat("0 3299 ", 48) + "48 32 3 marker\n"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -33,7 +33,7 @@ TEST_F(DrawingColours, SelectedOnlyWhenTheKindsColourIsNotCurrent) {
       {"fill area in the marker's colour", kFillArea, 0, line, {}, line_path + fill},
       {"arc", kPrimitive, 2, centre, {0, 900}, "2 sci\n10 3289 5 5 0 90 false ellpie gs stroke gr\n"},
       {"rounded rectangle", kPrimitive, 8, flat({{0, 0}, {4, 4}}), {}, "0 3295 4 3299 rbox stroke\n"},
-      {"circle", kPrimitive, 4, centre, {}, "6 array currentmatrix 5 5 10 3289 translate scale circle setmatrix\n"
+      {"circle", kPrimitive, 4, centre, {}, "yaxsavem currentmatrix 5 5 10 3289 translate scale circle setmatrix\n"
                                             "3 sci\n" + fill},
       {"curved outline", kCurvedOutline, 0, line, {0}, "2 sci\nnp 0 3299 mto\n1 3298 lto\nstroke\n"},
       {"filled rectangle", kFilledRectangle, 0, flat({{0, 0}, {4, 4}}), {},

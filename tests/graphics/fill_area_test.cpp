@@ -52,6 +52,14 @@ TEST_F(FillArea, HollowInModeTwoWithoutPerimeterWritesNothing) {
   EXPECT_EQ(draw(kFillAreaSubpaths, kTriangle, {2}), "");
 }
 
+TEST_F(FillArea, NoPointsWritesNothing) {
+  // A fill would paint the path that the last fill left behind.
+  set(kFillColour, {5});
+  EXPECT_EQ(draw(kFillArea, {}), "");
+  EXPECT_EQ(draw(kFillAreaSubpaths, {}, {}), crlf("np 5 sci\ngs gs eofill gr deflin closepath stroke gr\n"))
+      << "the sub-path form clears the path first";
+}
+
 TEST_F(FillArea, FillColourIndexZeroHasNoTint) {
   set(kFillColour, {0});
   set(kFillInterior, {0});
@@ -159,7 +167,16 @@ TEST_F(CurvedPath, FlagBytesStartCurvesAndSubpaths) {
        "np 0 3299 mto\n1 3298 2 3297 3 3296 cto\n4 3295 5 3294 6 3293 cto\n"},
       {"a curve after a line", seven, {0x0100, 0, 0, 0},
        "np 0 3299 mto\n1 3298 lto\n2 3297 3 3296 4 3295 cto\n5 3294 lto\n6 3293 lto\n"},
-      {"an unfinished curve", flat({{0, 0}, {1, 1}, {2, 2}}), {1, 0}, "np 0 3299 mto\n1 3298 2 3297 "},
+      // A curve that lacks points is drawn as lines to the points it has.
+      {"a curve with two points of three", flat({{0, 0}, {1, 1}, {2, 2}}), {1, 0},
+       "np 0 3299 mto\n1 3298 lto\n2 3297 lto\n"},
+      {"a curve with one point of three", flat({{0, 0}, {1, 1}}), {1}, "np 0 3299 mto\n1 3298 lto\n"},
+      {"a curve flagged at the last point", four, {0, 0x0100},
+       "np 0 3299 mto\n0 3199 lto\n100 3199 lto\n100 3299 lto\n"},
+      {"a curve cut short after a whole one", seven, {1, 0, 1, 0},
+       "np 0 3299 mto\n1 3298 2 3297 3 3296 cto\n4 3295 lto\n5 3294 lto\n6 3293 lto\n"},
+      {"the points of a short curve keep their sub-path flags", seven, {1, 0, 0x0201, 0},
+       "np 0 3299 mto\n1 3298 2 3297 3 3296 cto\n4 3295 lto\n5 3294 mto\n6 3293 lto\n"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

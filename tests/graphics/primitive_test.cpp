@@ -57,12 +57,19 @@ TEST_F(Primitive, Shapes) {
        "1000 2299 200 200 .5 90.5 false ellpie gs stroke gr\n"},
       {"circular pie, whole degrees", 3, round_shape(100), {901, 1800},
        std::string("1000 2299 100 91 180 1000 2299 np mto arc\n") + kFill},
+      // Negative angles round up as positive ones do.
       {"circular pie, negative angle", 3, round_shape(100), {-905, 0},
-       std::string("1000 2299 100 -89 0 1000 2299 np mto arc\n") + kFill},
+       std::string("1000 2299 100 -90 0 1000 2299 np mto arc\n") + kFill},
+      {"circular pie, negative whole degrees", 3, round_shape(100), {-900, -1800},
+       std::string("1000 2299 100 -90 -180 1000 2299 np mto arc\n") + kFill},
+      {"circular pie, small angles", 3, round_shape(100), {-9, 1},
+       std::string("1000 2299 100 0 1 1000 2299 np mto arc\n") + kFill},
+      {"circular pie, negative tenths", 3, round_shape(100), {-901, -909},
+       std::string("1000 2299 100 -90 -90 1000 2299 np mto arc\n") + kFill},
       {"circle", 4, flat({{500, 800}, {0, 0}, {150, 0}}), {},
-       std::string("6 array currentmatrix 150 150 500 2499 translate scale circle setmatrix\n") + kFill},
+       std::string("yaxsavem currentmatrix 150 150 500 2499 translate scale circle setmatrix\n") + kFill},
       {"ellipse", 5, flat({{500, 800}, {150, 80}}), {},
-       std::string("6 array currentmatrix 150 80 500 2499 translate scale circle setmatrix\n") + kFill},
+       std::string("yaxsavem currentmatrix 150 80 500 2499 translate scale circle setmatrix\n") + kFill},
       {"elliptical arc", 6, elliptical(300, 200), {0, 1800},
        "1000 2299 300 200 0 180 false ellpie gs stroke gr\n"},
       {"elliptical pie", 7, elliptical(300, 200), {-450, 2700},
@@ -126,7 +133,7 @@ TEST_F(Primitive, EllipseInModeTwoWithoutPerimeter) {
   set(kFillInterior, {0});
   set(kPerimeter, {0});
   EXPECT_EQ(primitive(5, flat({{500, 800}, {150, 80}})),
-            crlf("6 array currentmatrix 150 80 500 2499 translate scale circle setmatrix\ngs gr\n"));
+            crlf("yaxsavem currentmatrix 150 80 500 2499 translate scale circle setmatrix\ngs gr\n"));
 }
 
 TEST_F(Primitive, ArcEnds) {

@@ -3,6 +3,8 @@
 // portrait and on a landscape page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,15 +26,22 @@ class PrintedDrawing : public PrintedDocumentTest, public ::testing::WithParamIn
     call(104, {0});
   }
   // Shows the page, closes the document and prints it.
-  RasterPage print() {
+  RasterPage print(int dpi = 30) {
+    const std::vector<RasterPage> pages = print_pages(1, dpi);
+    if (pages.empty()) return RasterPage(1, 1, dpi, RasterKind::kGrey, {255});
+    return pages[0];
+  }
+  // The same for a document of `count` pages, the last one not yet shown.
+  std::vector<RasterPage> print_pages(std::size_t count, int dpi = 30) {
     call(4);
     call(5, {}, 20);
     call(2);
-    const RenderResult r = render_postscript_file(document_path());
+    RenderOptions options;
+    options.dpi = dpi;
+    const RenderResult r = render_postscript_file(document_path(), options);
     EXPECT_TRUE(r.ok) << r.log;
-    EXPECT_EQ(r.pages.size(), 1U) << r.log;
-    if (r.pages.empty()) return RasterPage(1, 1, 30, RasterKind::kGrey, {255});
-    return r.pages[0];
+    EXPECT_EQ(r.pages.size(), count) << r.log;
+    return r.pages;
   }
   void draw(std::int16_t opcode, std::vector<std::int16_t> points, std::vector<std::int16_t> words = {},
             std::int16_t sub_function = 0) {
@@ -40,6 +49,19 @@ class PrintedDrawing : public PrintedDocumentTest, public ::testing::WithParamIn
   }
   bool ink(const RasterPage& page, int x, int y, int radius_px = 1) const {
     return ink_at(page, x, y, GetParam(), radius_px);
+  }
+  // Changes between ink and paper along the host's straight line from
+  // (x0, y0) to (x1, y1), looked at every `step` units.
+  int changes_along(const RasterPage& page, int x0, int y0, int x1, int y1, int step = 2) const {
+    int changes = 0;
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / step;
+    bool last = ink(page, x0, y0, 0);
+    for (int i = 1; i <= steps; ++i) {
+      const bool now = ink(page, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, 0);
+      changes += now != last;
+      last = now;
+    }
+    return changes;
   }
   double dark(const RasterPage& page, int x0, int y0, int x1, int y1) const {
     return dark_fraction(page, x0, y0, x1, y1, GetParam());
@@ -140,6 +162,93 @@ TEST_P(PrintedDrawing, ClipRectangleCutsAFillAtItsEdges) {
   EXPECT_FALSE(ink(page, 2340, 2300));
   EXPECT_FALSE(ink(page, 2100, 2120));
   EXPECT_TRUE(ink(page, 2050, 750)) << "outside the old rectangle after clipping off";
+}
+
+TEST_P(PrintedDrawing, ClipRectangleHoldsOnTheNextPage) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  draw(129, {1900, 2150, 2300, 2450}, {1});
+  call(4);
+  call(5, {}, 20);
+  draw(114, {1800, 2100, 2400, 2500});
+  const std::vector<RasterPage> pages = print_pages(2);
+  ASSERT_EQ(pages.size(), 2U);
+  EXPECT_TRUE(ink(pages[1], 2100, 2300));
+  EXPECT_FALSE(ink(pages[1], 1860, 2300)) << "left of the clip";
+  EXPECT_FALSE(ink(pages[1], 2340, 2300)) << "right of the clip";
+  EXPECT_FALSE(ink(pages[1], 2100, 2120)) << "above the clip";
+}
+
+TEST_P(PrintedDrawing, RoundEndsLeaveTheDashesTheirGaps) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  call_with_points(16, {}, {25, 0});
+  call(108, {2, 2});
+  call(15, {2});
+  draw(6, {300, 1000, 2000, 1000});
+  // Dashes of no length: no dots along the line (a hair at most, where the
+  // interpreter marks the pixels that a dash of no width touches), and the
+  // two round ends.
+  call(113, {0x0000});
+  call(15, {7});
+  draw(6, {300, 1500, 2000, 1500});
+  const RasterPage page = print(100);
+  EXPECT_GE(changes_along(page, 340, 1000, 1960, 1000), 20) << "dashes with gaps between them";
+  EXPECT_TRUE(ink(page, 290, 1000, 0)) << "the round start";
+  EXPECT_TRUE(ink(page, 2010, 1000, 0)) << "the round end";
+  EXPECT_FALSE(ink(page, 280, 1000, 0));
+  EXPECT_LT(dark(page, 340, 1480, 1960, 1520), 0.1) << "no dots along an invisible line";
+  EXPECT_TRUE(ink(page, 300, 1500, 0));
+  EXPECT_TRUE(ink(page, 2000, 1500, 0));
+}
+
+TEST_P(PrintedDrawing, UserStyleOfSixteenOnesIsSolid) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  call_with_points(16, {}, {5, 0});
+  call(113, {-1});
+  call(15, {7});
+  draw(6, {300, 1000, 2000, 1000});
+  const RasterPage page = print(100);
+  EXPECT_EQ(changes_along(page, 310, 1000, 1990, 1000), 0);
+  EXPECT_TRUE(ink(page, 1150, 1000, 0));
+}
+
+TEST_P(PrintedDrawing, EmptyPolylineLeavesTheBarAlone) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  draw(11, {800, 1000, 1200, 1300}, {}, 1);
+  call_with_points(16, {}, {41, 0});
+  draw(6, {});
+  const RasterPage page = print(100);
+  EXPECT_TRUE(ink(page, 1000, 1150, 0));
+  EXPECT_FALSE(ink(page, 788, 1150, 0)) << "left of the bar";
+  EXPECT_FALSE(ink(page, 1000, 1312, 0)) << "below the bar";
+}
+
+TEST_P(PrintedDrawing, ArrowedSubpathsStayApart) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  call_with_points(16, {}, {5, 0});
+  call(108, {1, 1});
+  draw(136, {300, 1000, 900, 1000, 1300, 1000, 1900, 1000}, {0});
+  const RasterPage page = print(100);
+  EXPECT_TRUE(ink(page, 600, 1000, 0));
+  EXPECT_TRUE(ink(page, 1600, 1000, 0));
+  EXPECT_FALSE(ink(page, 1100, 1000, 1)) << "nothing joins the two sub-paths";
+  // Heads, wider than the line, at the first and at the last point only.
+  EXPECT_TRUE(ink(page, 330, 993, 0) && ink(page, 330, 1007, 0));
+  EXPECT_TRUE(ink(page, 1870, 993, 0) && ink(page, 1870, 1007, 0));
+  EXPECT_FALSE(ink(page, 870, 993, 0) || ink(page, 1330, 993, 0));
+}
+
+TEST_P(PrintedDrawing, HatchLinesRunAsTheHostDrewThem) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  call(23, {3});
+  call(24, {5});  // horizontal lines
+  draw(11, {300, 1200, 1100, 1800}, {}, 1);
+  call(24, {4});  // vertical lines
+  draw(11, {1300, 1200, 2100, 1800}, {}, 1);
+  const RasterPage page = print(100);
+  EXPECT_EQ(changes_along(page, 340, 1500, 1060, 1500), 0) << "along a horizontal line";
+  EXPECT_GE(changes_along(page, 700, 1240, 700, 1760), 20) << "across horizontal lines";
+  EXPECT_GE(changes_along(page, 1340, 1500, 2060, 1500), 20) << "across vertical lines";
+  EXPECT_EQ(changes_along(page, 1700, 1240, 1700, 1760), 0) << "along a vertical line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PrintedDrawing,

@@ -1,6 +1,9 @@
 // Ghostscript runs as a child process with its output in a pipe, writing one
 // raw PGM or PPM file per page into a scratch directory that is removed
-// again once the pages are read.
+// again once the pages are read. A prelude file before the document sets up
+// the checks (the operand filler, a showpage that checks the stack and
+// prints the memory in use, a gsave that counts itself), and a check file
+// after it looks at the stacks once the document is done.
 #include "support/render.h"
 
 #include <algorithm>
@@ -99,6 +102,64 @@ PixelBox pixel_box(const RasterPage& page, int x0, int y0, int x1, int y1, PageT
   return box;
 }
 
+// Ghostscript keeps up to some 16 bytes of its memory for every gsave until
+// the next restore; 20 is its allowance here.
+constexpr long kGhostscriptBytesPerGsave = 20;
+
+// What runs before the document. "psdrvbase" is the number of operands that
+// lie below the document's own: the filler of level1_operands, else 0.
+std::string prelude_text(const RenderOptions& options) {
+  std::string text = "/psdrvbase 0 def\n";
+  if (options.level1_operands) {
+    // Finds how many operands Ghostscript really takes (the push that failed
+    // came at most three entries after the count), then leaves 500 of them.
+    text +=
+        "<< /MaxOpStack 500 >> setuserparams\n"
+        "/psdrvfit 0 def\n"
+        "{ { 0 /psdrvfit psdrvfit 1 add def } loop } stopped pop clear\n"
+        "$error /newerror false put\n"
+        "/psdrvbase psdrvfit 3 add 500 sub def\n"
+        "psdrvbase 0 lt { /psdrvbase 0 def } if\n"
+        "psdrvbase { 0 } repeat\n";
+  }
+  if (options.measure_memory) {
+    // The count lives in global memory, which the page's restore leaves.
+    text +=
+        "currentglobal true setglobal globaldict /psdrvgsaves 0 put setglobal\n"
+        "/gsave { globaldict /psdrvgsaves 2 copy get 1 add put systemdict /gsave get exec } "
+        "bind def\n";
+  }
+  if (options.check_stacks || options.measure_memory) {
+    text += "/showpage {\n";
+    if (options.check_stacks) {
+      text +=
+          "count psdrvbase sub dup 0 ne { (Error: a page ended with ) print 20 string cvs print\n"
+          "( operands on the stack\\n) print } { pop } ifelse\n";
+    }
+    if (options.measure_memory) {
+      text +=
+          "vmstatus pop exch pop (%%[ psdrv page end: vm ) print 20 string cvs print\n"
+          "( gsaves ) print globaldict /psdrvgsaves get 20 string cvs print ( ]%%\\n) print\n"
+          "globaldict /psdrvgsaves 0 put\n";
+    }
+    text += "systemdict /showpage get exec\n} bind def\n";
+  }
+  return text;
+}
+
+// The page-end records that the prelude printed, in order.
+std::vector<PageMemory> page_memory_records(const std::string& log) {
+  std::vector<PageMemory> records;
+  const std::string tag = "%%[ psdrv page end: vm ";
+  for (std::size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
+    PageMemory m;
+    if (std::sscanf(log.c_str() + at + tag.size(), "%ld gsaves %ld", &m.vm_used, &m.gsaves) == 2) {
+      records.push_back(m);
+    }
+  }
+  return records;
+}
+
 }  // namespace
 
 RasterPage::RasterPage(int width, int height, int dpi, RasterKind kind,
@@ -141,13 +202,19 @@ RenderResult render_postscript_file(const std::string& path, const RenderOptions
     result.log = "cannot make a scratch directory";
     return result;
   }
-  // The check runs as a second file in the same interpreter, which keeps
-  // the operand and dictionary stacks from one file to the next.
+  // The prelude runs before the document and the check after it, as further
+  // files of the same interpreter, which keeps the operand and dictionary
+  // stacks from one file to the next.
+  const fs::path prelude = dir / "prelude.ps";
+  {
+    std::ofstream out(prelude, std::ios::binary);
+    out << prelude_text(options);
+  }
   const fs::path check = dir / "check-stacks.ps";
   if (options.check_stacks) {
     std::ofstream out(check, std::ios::binary);
-    out << "count 0 ne { (Error: the document left ) print count 20 string cvs print\n"
-           "( operands on the stack\\n) print } if\n"
+    out << "count psdrvbase ne { (Error: the document left ) print\n"
+           "count psdrvbase sub 20 string cvs print ( operands on the stack\\n) print } if\n"
            "countdictstack "
         << kJobDictionaries
         << " ne { (Error: the document left ) print\n"
@@ -168,6 +235,7 @@ RenderResult render_postscript_file(const std::string& path, const RenderOptions
       "-r" + std::to_string(options.dpi),
       "-sPAPERSIZE=" + options.default_paper,
       "-sOutputFile=" + (dir / (std::string("page-%03d.") + extension)).string(),
+      prelude.string(),
       path};
   std::vector<std::string> all_args = args;
   if (options.check_stacks) all_args.push_back(check.string());
@@ -187,6 +255,7 @@ RenderResult render_postscript_file(const std::string& path, const RenderOptions
   }
   std::error_code ignored;
   fs::remove_all(dir, ignored);
+  if (options.measure_memory) result.page_memory = page_memory_records(run.output);
 
   result.ok =
       run.started && !run.timed_out && run.exit_status == 0 && !log_reports_error(run.output);
@@ -231,6 +300,12 @@ RenderResult render_postscript(const std::string& document, const RenderOptions&
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   return result;
+}
+
+long memory_kept(const PageMemory& base, const PageMemory& page) {
+  const long kept = (page.vm_used - kGhostscriptBytesPerGsave * page.gsaves) -
+                    (base.vm_used - kGhostscriptBytesPerGsave * base.gsaves);
+  return kept > 0 ? kept : 0;
 }
 
 Pixel pixel_of(const RasterPage& page, int x_device, int y_device, PageTurn turn) {

@@ -1,6 +1,8 @@
 // Rendering of PostScript documents by Ghostscript for tests, and probes of
 // the pages it makes: ink near a point given in device units, blank pages,
-// the share of dark pixels in a rectangle.
+// the share of dark pixels in a rectangle. A document can be held to a
+// Level 1 printer's operand stack and have its memory measured at every page
+// end.
 //
 // Device units are the driver's: 1/300 inch, x to the right and y down from
 // the top edge of the page, as the host sends them. A landscape page is
@@ -22,10 +24,25 @@ struct RenderOptions {
   RasterKind kind = RasterKind::kGrey;   // pgmraw or ppmraw
   std::string default_paper = "letter";  // the media before the document asks for any
   int timeout_seconds = 60;
-  // After the document, report operands it left on the stack and
-  // dictionaries it left open as errors: both mean that a procedure took
-  // other operands than the document gave it.
+  // At every page end report operands left on the stack, and after the
+  // document operands and dictionaries left open, as errors: both mean that
+  // a procedure took other operands than the document gave it.
   bool check_stacks = true;
+  // Hold the document to the 500 operands of a Level 1 printer. Ghostscript,
+  // even when told so, lets the stack grow some 300 further; the helper fills
+  // that margin before the document starts, so that a document which needs
+  // more than 500 fails with /stackoverflow as it would on such a printer.
+  bool level1_operands = true;
+  // Record the memory in use and the gsave count at every page end
+  // (RenderResult::page_memory).
+  bool measure_memory = false;
+};
+
+// The memory in use when a page ended (vmstatus), and the number of gsave
+// calls made since the page before ended.
+struct PageMemory {
+  long vm_used = 0;
+  long gsaves = 0;
 };
 
 struct Rgb {
@@ -65,7 +82,18 @@ struct RenderResult {
   // Everything Ghostscript wrote to standard output and standard error.
   std::string log;
   std::vector<RasterPage> pages;
+  // One record per page end, in page order, when measure_memory is set.
+  std::vector<PageMemory> page_memory;
 };
+
+// How much more memory a Level 1 printer would hold at the end of one page
+// than at the end of another, in bytes. Each page of a document starts from
+// the memory that its save level restores, so with an empty page as `base`
+// this is what the drawing of `page` kept until its restore. Ghostscript
+// also keeps some memory of its own for every gsave until the next restore,
+// which a Level 1 printer holds on its graphics state stack instead; that
+// share is left out. Never below 0.
+long memory_kept(const PageMemory& base, const PageMemory& page);
 
 // True when the gs command can be run.
 bool ghostscript_available();
