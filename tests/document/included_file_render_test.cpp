@@ -66,6 +66,7 @@ class PrintedInclusion : public PrintedDocumentTest {
     call(2);
     RenderOptions options;
     options.dpi = dpi;
+    options.level1_operands = level1_operands_;
     const RenderResult r = render_postscript_file(document_path(), options);
     EXPECT_TRUE(r.ok) << r.log;
     EXPECT_EQ(r.pages.size(), 1U) << r.log;
@@ -91,6 +92,8 @@ class PrintedInclusion : public PrintedDocumentTest {
     EXPECT_EQ(dark(page, t.x1 + kGap, t.y0, t.x1 + kGap + kBand, t.y1), 0.0) << "right";
   }
 
+  bool level1_operands_ = true;
+
  private:
   PageTurn turn_ = PageTurn::kPortrait;
 };
@@ -98,6 +101,13 @@ class PrintedInclusion : public PrintedDocumentTest {
 class PrintedEps : public PrintedInclusion,
                    public ::testing::WithParamInterface<std::tuple<EpsProducer, PageTurn>> {
  protected:
+  // eps2write's own code needs more than a Level 1 printer's 500 operands;
+  // what the driver writes around a drawing is held to them by the other
+  // cases.
+  void SetUp() override {
+    PrintedInclusion::SetUp();
+    level1_operands_ = std::get<0>(GetParam()) != EpsProducer::kEps2write;
+  }
   // The producer's drawing as C:\PIC.EPS; "" or why it could not be made.
   std::string make_picture() { return make_eps(std::get<0>(GetParam()), root / "PIC.EPS"); }
   PageTurn turn() const { return std::get<1>(GetParam()); }
@@ -219,10 +229,13 @@ TEST_F(PrintedInclusion, ADocumentOfThisDriverDrawsInsideItsRectangleOfAnother) 
   call_with_points(114, {}, {100, 100, 300, 300});
   include("C:\\INNER.PS", kPageTarget);
   call_with_points(114, {}, {200, 2800, 600, 3100});
+  const RasterPage page = print();
+  // Read after the close: before it the end of the copy may still wait in
+  // the output buffer.
   const std::string text = document();
   EXPECT_NE(text.find("/letter YAXINISUB yaxinit"), std::string::npos) << "its page set-up is redirected";
   EXPECT_NE(text.find("false YAXMATSUB"), std::string::npos);
-  expect_quarter_placed(print(), PageTurn::kPortrait, kPageTarget);
+  expect_quarter_placed(page, PageTurn::kPortrait, kPageTarget);
 }
 
 TEST_F(PrintedInclusion, AFileCallingTheEarlierSetUpNamesDrawsInsideItsRectangle) {

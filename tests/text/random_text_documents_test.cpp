@@ -116,26 +116,14 @@ class RandomTextDocuments : public PrintedDocumentTest, public ::testing::WithPa
   std::mt19937 random;
 };
 
-// The document as a Level 1 printer would run it: a page end that leaves
-// operands behind is an error, and the operand stack holds 500 at most.
-std::string held_to_level1_limits(std::string document) {
-  std::string out = "<< /MaxOpStack 500 >> setuserparams\n";
-  const std::string show = "showpage";
-  const std::string checked = "count 0 ne { (Error: operands left at a page end\\n) print } if showpage";
-  std::size_t from = 0;
-  for (std::size_t at = document.find(show); at != std::string::npos; at = document.find(show, from)) {
-    out += document.substr(from, at - from) + checked;
-    from = at + show.size();
-  }
-  return out + document.substr(from);
-}
-
 TEST_P(RandomTextDocuments, PrintWithoutError) {
   PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
   for (int i = 0; i < kCallsPerDocument; ++i) random_call();
   call(4);
   call(2);
-  const RenderResult r = render_postscript(held_to_level1_limits(document()));
+  // The render helper holds the document to 500 operands and checks the
+  // stack at every page end, as a Level 1 printer would.
+  const RenderResult r = render_postscript(document());
   EXPECT_TRUE(r.ok) << r.log;
 }
 
