@@ -16,14 +16,13 @@ void put_held_state() {
   put_clip();
   // The restore brought back the preamble's "/mpf", whatever was sent.
   state.sent_mpf = kMpfNotSent;
-  put_alpha_raise();
+  put_alpha_origin();
 }
 
 void restart_page_save_level() {
   put_new_save_level();
   reset_page_state();
   put_held_state();
-  put_alpha_window_shift();
 }
 
 }  // namespace psdrv

@@ -1,13 +1,15 @@
 // Every change of clipping first resets the printer's graphics state with
 // greset, so a new rectangle replaces the old one instead of being
 // intersected with it; greset also loses the current colour and the text
-// state, which the driver then forgets.
+// state, which the driver then forgets, and the origin that alpha text
+// moved, which the driver moves again.
 #include "graphics/clipping.h"
 
 #include "core/driver_state.h"
 #include "document/page_framing.h"
 #include "graphics/drawing_handlers.h"
 #include "graphics/point_lists.h"
+#include "text/alpha_origin.h"
 #include "writer/token_writer.h"
 
 namespace psdrv {
@@ -32,6 +34,8 @@ void set_clipping() {
     state.clip_rect_given = 1;
   }
   put_clip();
+  // greset also took back the moves of alpha text.
+  put_alpha_origin();
   forget_cached_state();
 }
 

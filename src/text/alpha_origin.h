@@ -18,11 +18,10 @@ inline constexpr const char* kSubscriptOff = "0 10 translate\n";
 // A page has begun: its start-of-page definitions are due and no window has
 // moved it.
 void begin_alpha_page();
-// Raises or lowers the origin again while superscript or subscript is on;
-// part of what every new save level sends.
-void put_alpha_raise();
-// Moves the origin down again past the windows escape 21 skipped on this
-// page; part of what a new save level in the middle of a page sends.
-void put_alpha_window_shift();
+// Moves the origin again as alpha text had moved it: raised or lowered while
+// superscript or subscript is on, and down past the windows escape 21
+// skipped on this page (none right after a page start). Part of what every
+// new save level sends, and of what follows a greset.
+void put_alpha_origin();
 
 }  // namespace psdrv

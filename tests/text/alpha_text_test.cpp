@@ -179,6 +179,19 @@ TEST_F(AlphaText, SkippedWindowsAreSentAgainInTheMiddleOfAPage) {
       << "a new page has no windows";
 }
 
+// greset (every clip change) takes the page back to its starting origin as
+// a restore does: the raise and the skipped windows are moved again after
+// the new clip.
+TEST_F(AlphaText, ClipChangesMoveTheOriginAgain) {
+  alpha_text(command('6') + text_codes("x"));
+  written_by(5, {}, {0, 100, 0, 220}, 21);
+  EXPECT_EQ(written_by(129, {1}, {100, 100, 500, 400}),
+            crlf("greset 100 3199 500 3199 500 2899 100 2899 np mto lto lto lto clip np\n"
+                 "0 20 translate\n0 -150 translate\n"));
+  alpha_text(command('7'));
+  EXPECT_EQ(written_by(129, {0}, {}), crlf("greset 0 -150 translate\n"));
+}
+
 // The alpha attributes stay with the loaded driver; a new document starts
 // its alpha text at the top of its first page.
 TEST_F(AlphaText, NextDocumentKeepsTheAttributesAndStartsAtTheTop) {
