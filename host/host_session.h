@@ -30,12 +30,24 @@ class HostSession {
 
   // Loads the driver, patches the header's port index, maps the drives and
   // devices and installs the services. Returns a usage error (a directory
-  // that is not there, a path too long), with nothing installed.
+  // that is not there, a path too long, a driver directory without a
+  // readable preamble, a port device that is one of the driver's files),
+  // with nothing installed. A regular file named as a port device is emptied
+  // here, once the run is sure to go ahead: the printer of this run starts
+  // with an empty sheet.
   std::optional<std::string> start();
 
+  struct Outcome {
+    bool output_off = false;     // an output failure switched the output off
+    bool left_open = false;      // the script ended with the workstation open
+    bool replies_failed = false; // a reply could not be written; the run stopped there
+  };
+
   // Makes the calls in order; with replies set, prints a reply line after
-  // each. Returns true when an output failure has switched the output off.
-  bool run(const std::vector<ScriptCall>& calls, std::ostream* replies);
+  // each and stops at the first that cannot be written. A document that the
+  // script left open is then delivered as far as the driver wrote it (its
+  // channel is flushed and closed; no trailer is made up).
+  Outcome run(const std::vector<ScriptCall>& calls, std::ostream* replies);
 
  private:
   struct Backends;
@@ -47,6 +59,7 @@ class HostSession {
   // What the last open workstation returned in control[6]: the handle passed
   // to every call without ctl6=, 0 before the first open and after a failed one.
   std::int16_t handle_ = 0;
+  bool document_open_ = false;  // a good open without its close since
 };
 
 }  // namespace psdrv::host

@@ -48,5 +48,6 @@ inline constexpr std::size_t kFontInfoReadSize = 1024;
 
 // Configuration file.
 inline constexpr std::size_t kConfigLineSize = 80;
+inline constexpr std::size_t kPageMargins = 4;  // two of the width, two of the height
 
 }  // namespace psdrv

@@ -12,7 +12,7 @@ class AbsentFiles final : public DosFiles {
   std::int32_t read(std::uint16_t, std::uint8_t*, std::uint16_t) override { return -1; }
   std::int32_t write(std::uint16_t, const std::uint8_t*, std::uint16_t) override { return -1; }
   std::int64_t seek(std::uint16_t, std::int32_t, DosSeekMethod) override { return -1; }
-  void close(std::uint16_t) override {}
+  bool close(std::uint16_t) override { return false; }
   bool find_first(const char*, std::uint8_t, std::uint8_t*) override { return false; }
   bool find_next(std::uint8_t*) override { return false; }
 };

@@ -187,10 +187,11 @@ TEST_F(PsdrvBinary, HandleWordIsTheLastOpenOrCtl6) {
   const RunResult after =
       run({"--replies", "--alert-answer", "1"},
           "open_workstation ctl6=5 int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0\n"
-          "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0 ctl6=3\n0\n");
+          "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0 ctl6=3\n0\n"
+          "close_workstation\n");
   EXPECT_EQ(after.status, 0) << after.err;
   const std::vector<std::string> lines = split_lines(after.out);
-  ASSERT_EQ(lines.size(), 5u) << after.out;
+  ASSERT_EQ(lines.size(), 6u) << after.out;
   const char* handles[] = {"handle=5", "handle=5", "handle=5", "handle=3", "handle=5"};
   for (std::size_t i = 0; i < 5; ++i) {
     const std::vector<std::string> words = split_words(lines[i]);

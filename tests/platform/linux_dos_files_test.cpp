@@ -82,7 +82,7 @@ TEST_F(LinuxDosFilesTest, MapsNamesThroughTheDriveTableWithoutRegardToCase) {
       {d + "\\fonts\\sub\\COUR.pfb", d + "/Fonts/Sub/Cour.PFB"},  // host path, backslashes
       {"NOSUCH\\FILE.TXT", "NOSUCH/FILE.TXT"},                    // relative to the cwd
       {"C:\\..\\DATA.TXT", d + "/DATA.TXT"},                     // ".." stays at the drive root
-      {"C:\\FONTS\\..\\..\\..\\DATA.TXT", d + "/Fonts/../DATA.TXT"},
+      {"C:\\FONTS\\..\\..\\..\\DATA.TXT", d + "/DATA.TXT"},
       {"C:\\.\\FONTS\\.\\SUB\\COUR.PFB", d + "/Fonts/Sub/Cour.PFB"},
       {"Q:\\DATA.TXT", "<none>"},                                 // unknown drive
       {"Q:NUL", "<none>"},

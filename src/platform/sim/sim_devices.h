@@ -37,9 +37,11 @@ class SimClock final : public DosClock {
   std::uint8_t now = 0;  // seconds, 0 to 59
   int step = 0;          // seconds added after each reading
   int readings = 0;
+  int idles = 0;  // pauses between the tries of a device wait
 
   void advance(int seconds) { now = static_cast<std::uint8_t>((now + seconds % 60 + 60) % 60); }
   std::uint8_t seconds() override;
+  void idle() override { ++idles; }
 };
 
 class SimSerial final : public SerialBios {
