@@ -204,10 +204,10 @@ struct LinuxDosFiles::Impl {
   };
   // The 8.3 names of the last directory searched. A directory of thousands
   // of fonts is searched once per font, so it is read once and kept while
-  // its identity and times stay the same; a listing taken within a second of
-  // the directory's last change is not kept, since a change in the same
-  // tick of the file system's clock would not move the time. Every file
-  // this object creates or writes drops it too.
+  // its identity and times stay the same. A listing taken within a second
+  // of the directory's last change of entries is not kept, since a further
+  // change in the same tick of the file system's clock would not move the
+  // time. Every file this object creates or writes drops it too.
   struct Listing {
     std::string directory;
     dev_t device = 0;
@@ -226,6 +226,7 @@ struct LinuxDosFiles::Impl {
   Search searches[kSearchSlots];
   std::uint64_t use_clock = 0;
   Listing listing;
+  unsigned long directory_reads = 0;
   FileGuard* guard = nullptr;
 
   Impl() {
@@ -504,6 +505,7 @@ struct LinuxDosFiles::Impl {
     listing.by_fcb.clear();
     DIR* dir = opendir(host_dir);
     if (dir == nullptr) return nullptr;
+    ++directory_reads;
     while (const dirent* entry = readdir(dir)) {
       if (!dos_name_is_8_3(entry->d_name)) continue;
       char fcb[kDosFcbNameSize];
@@ -519,8 +521,7 @@ struct LinuxDosFiles::Impl {
     listing.inode = st.st_ino;
     listing.modified = st.st_mtim;
     listing.changed = st.st_ctim;
-    const auto latest = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
-    listing.valid = now.tv_sec > latest + 1;
+    listing.valid = now.tv_sec > st.st_mtim.tv_sec + 1;
     return &listing.names;
   }
 
@@ -589,6 +590,8 @@ bool LinuxDosFiles::set_serial_device(unsigned index, const char* host_path) {
 }
 
 void LinuxDosFiles::set_guard(FileGuard* guard) { impl_->guard = guard; }
+
+unsigned long LinuxDosFiles::directory_reads() const { return impl_->directory_reads; }
 
 // Devices map to their host device; CON shows as /dev/stdout, though open()
 // duplicates the process's standard handles rather than opening that path.

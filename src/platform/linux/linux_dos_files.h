@@ -45,6 +45,8 @@ class LinuxDosFiles final : public DosFiles {
   // (out_size bytes). False when the name cannot be mapped (unknown drive,
   // too long). Exposed for tests and diagnostics.
   bool host_path(const char* dos_name, char* out, std::size_t out_size) const;
+  // How many times a directory has been read for a search. For tests.
+  unsigned long directory_reads() const;
 
   std::uint16_t open(const char* name, DosOpenMode mode) override;
   std::uint16_t create(const char* name) override;
