@@ -55,6 +55,13 @@ class PsdrvBinary : public ::testing::Test {
   std::filesystem::path io_;
 };
 
+// A page with a few lines on it, shown; and the close.
+inline const std::string kPage =
+    "polyline pts=300,300,1275,900,2250,300\n"
+    "update_workstation\n"
+    "form_advance\n";
+inline const std::string kClose = "close_workstation\n";
+
 // The open call that writes to a DOS file or device (port 0x0000), the name
 // as the driver gets it, and the ones that use the first serial (0x0001) or
 // parallel (0x0002) port.

@@ -20,12 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPage =
-    "polyline pts=300,300,1275,900,2250,300\n"
-    "update_workstation\n"
-    "form_advance\n";
-const std::string kClose = "close_workstation\n";
-
 // Whether every byte of a message is printable ASCII or a line end.
 bool only_printable(const std::string& text) {
   for (char c : text) {

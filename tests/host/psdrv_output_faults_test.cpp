@@ -23,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A page with a few lines on it, shown and closed.
-const std::string kPage =
-    "polyline pts=300,300,1275,900,2250,300\n"
-    "update_workstation\n"
-    "form_advance\n";
-const std::string kClose = "close_workstation\n";
-
 // Many pages: a document larger than any pipe holds.
 std::string many_pages(int pages) {
   std::string script;
