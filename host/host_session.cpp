@@ -108,7 +108,8 @@ std::optional<std::string> HostSession::start() {
   LinuxDosFiles& files = backends_->files;
   FileGuard& guard = backends_->guard;
   if (!files.map_drive(kDriverDrive, driver_dir_.c_str())) {
-    return "the driver directory " + host::quoted(driver_dir_) + " cannot be mapped (path too long)";
+    return "the driver directory " + host::quoted(driver_dir_) +
+           " cannot be mapped (path too long)";
   }
   for (const DriveMapping& drive : options_.drives) {
     if (!is_directory(drive.directory)) {
@@ -162,7 +163,7 @@ std::optional<std::string> HostSession::start() {
   for (const PortDevice& port : options_.parallel_devices) {
     if (std::optional<std::string> error = map_port("LPT", port, false)) return error;
   }
-  for (const std::vector<PortDevice>* ports : {&options_.serial_devices, &options_.parallel_devices}) {
+  for (const auto* ports : {&options_.serial_devices, &options_.parallel_devices}) {
     for (const PortDevice& port : *ports) {
       if (!is_regular_file(port.device)) continue;
       std::error_code error;

@@ -51,7 +51,8 @@ int open_output_device(const char* path, bool with_read) {
   if (fd < 0) return -1;
   // The path may have turned into a FIFO between the look and the open.
   struct stat st {};
-  if (!fifo && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY) {
+  if (!fifo && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) &&
+      (fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY) {
     ::close(fd);
     return -1;
   }

@@ -13,10 +13,10 @@
 //
 // A directory search takes its names from the listing of the directory,
 // which is read once and kept for as long as the directory stays as it was
-// (see Listing); it keeps the matching files sorted by name (strcmp order, so results do not depend on
-// the file system's order) in one of a few search slots, and puts the slot
-// number, the slot's generation and the index of the next file into the
-// reserved bytes of the DTA. find_next works only from those bytes: a DTA
+// (see Listing); it keeps the matching files sorted by name (strcmp order,
+// so results do not depend on the file system's order) in one of a few
+// search slots, and puts the slot number, the slot's generation and the
+// index of the next file into the reserved bytes of the DTA. find_next works only from those bytes: a DTA
 // saved and restored around another search continues where it was saved,
 // and a DTA whose slot has since been reused, or that never came from this
 // object, finds nothing.
@@ -419,7 +419,8 @@ struct LinuxDosFiles::Impl {
   std::uint16_t open_device(const Device& d, DosOpenMode mode) {
     if (d.kind == DeviceKind::kConsole) return open_console(mode);
     if (d.kind == DeviceKind::kNull) {
-      const int fd = open_retrying("/dev/null", (mode == kOpenRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+      const int access = mode == kOpenRead ? O_RDONLY : O_RDWR;
+      const int fd = open_retrying("/dev/null", access | O_CLOEXEC);
       return fd < 0 ? 0 : take_handle(fd, fd, false);
     }
     if (mode == kOpenRead) return 0;

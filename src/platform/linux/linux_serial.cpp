@@ -101,14 +101,14 @@ bool LinuxSerial::readable(std::uint8_t port) {
 // hand the driver its own bytes.
 std::uint8_t LinuxSerial::line_status(int fd, bool readable) {
   std::uint8_t line = 0;
-  int waiting = 0;
-  if (!readable) {
-    // nothing to read
-  } else if (ioctl(fd, FIONREAD, &waiting) == 0) {
-    if (waiting > 0) line |= kLineDataReady;
-  } else {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) line |= kLineDataReady;
+  if (readable) {
+    int waiting = 0;
+    if (ioctl(fd, FIONREAD, &waiting) == 0) {
+      if (waiting > 0) line |= kLineDataReady;
+    } else {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) line |= kLineDataReady;
+    }
   }
   int queued = 0;
   if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0) line |= kLineTransmitterEmpty;
@@ -160,7 +160,9 @@ std::uint8_t LinuxSerial::send(std::uint8_t port, std::uint8_t byte) {
       fail(port);
       return kLineTimeout;
     }
-    if (now_ms() >= deadline) return static_cast<std::uint8_t>(line_status(fd, can_read) | kLineTimeout);
+    if (now_ms() >= deadline) {
+      return static_cast<std::uint8_t>(line_status(fd, can_read) | kLineTimeout);
+    }
     if (was_ready) pause_briefly();
     was_ready = wait_for(fd, POLLOUT, deadline);
   }
@@ -172,7 +174,9 @@ std::uint8_t LinuxSerial::send(std::uint8_t port, std::uint8_t byte) {
 std::uint16_t LinuxSerial::receive(std::uint8_t port) {
   const int fd = descriptor(port);
   if (fd < 0) return kNoLine;
-  if (!readable(port)) return static_cast<std::uint16_t>((line_status(fd, false) | kLineTimeout) << 8);
+  if (!readable(port)) {
+    return static_cast<std::uint16_t>((line_status(fd, false) | kLineTimeout) << 8);
+  }
   const long long deadline = now_ms() + wait_ms_;
   bool was_ready = false;
   for (;;) {
@@ -184,7 +188,9 @@ std::uint16_t LinuxSerial::receive(std::uint8_t port) {
       fail(port);
       return kNoLine;
     }
-    if (now_ms() >= deadline) return static_cast<std::uint16_t>((line_status(fd, true) | kLineTimeout) << 8);
+    if (now_ms() >= deadline) {
+      return static_cast<std::uint16_t>((line_status(fd, true) | kLineTimeout) << 8);
+    }
     if (was_ready) pause_briefly();
     was_ready = wait_for(fd, POLLIN, deadline);
   }

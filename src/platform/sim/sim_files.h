@@ -18,7 +18,7 @@ class SimDosFiles final : public DosFiles {
   bool refuse_create = false;        // every create fails
   int fail_write_at = -1;            // the write call with this index (from 0) fails
   int short_write_at = -1;           // the write call with this index writes one byte less
-  bool fail_close = false;           // every close reports an error (the handle is closed all the same)
+  bool fail_close = false;           // every close reports an error (and still closes)
   bool fail_reads = false;           // every read reports an error
 
   // Puts a file in place; name is a DOS path ("C:\\DIR\\NAME.EXT").
