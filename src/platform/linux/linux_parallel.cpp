@@ -36,7 +36,7 @@ bool LinuxParallel::set_device(unsigned index, const char* host_path) {
 void LinuxParallel::set_guard(FileGuard* guard) { ports_.set_guard(guard); }
 
 int LinuxParallel::descriptor(std::uint8_t port) {
-  PortDevice* p = ports_.port(port);
+  BiosPortDevice* p = ports_.port(port);
   if (p == nullptr) return -1;
   if (p->fd < 0) open_port_device(*p, false, ports_.guard());
   return p->fd;

@@ -82,18 +82,18 @@ void LinuxSerial::set_guard(FileGuard* guard) { ports_.set_guard(guard); }
 // framing the host gave it (as set with stty, say). A port whose device
 // failed stays closed until init() opens it again: its lines read down.
 int LinuxSerial::descriptor(std::uint8_t port) {
-  PortDevice* p = ports_.port(port);
+  BiosPortDevice* p = ports_.port(port);
   if (p == nullptr || p->failed) return -1;
   if (p->fd < 0 && open_port_device(*p, true, ports_.guard())) set_raw_keeping_speed(p->fd);
   return p->fd;
 }
 
 void LinuxSerial::fail(std::uint8_t port) {
-  if (PortDevice* p = ports_.port(port)) p->failed = true;
+  if (BiosPortDevice* p = ports_.port(port)) p->failed = true;
 }
 
 bool LinuxSerial::readable(std::uint8_t port) {
-  const PortDevice* p = ports_.port(port);
+  const BiosPortDevice* p = ports_.port(port);
   return p != nullptr && p->readable;
 }
 
@@ -130,7 +130,7 @@ std::uint8_t LinuxSerial::modem_status(int fd) {
 // is. A port whose device failed is closed and opened afresh: this is how
 // the driver retries a line that went away.
 std::uint16_t LinuxSerial::init(std::uint8_t port, std::uint8_t params) {
-  if (PortDevice* p = ports_.port(port); p != nullptr && p->failed) {
+  if (BiosPortDevice* p = ports_.port(port); p != nullptr && p->failed) {
     close_port_device(*p, ports_.guard());
   }
   const int fd = descriptor(port);

@@ -8,7 +8,7 @@
 
 namespace psdrv {
 
-bool open_port_device(PortDevice& port, bool with_read, FileGuard* guard) {
+bool open_port_device(BiosPortDevice& port, bool with_read, FileGuard* guard) {
   const int fd = open_output_device(port.path.c_str(), with_read);
   if (fd < 0) return false;
   if (guard != nullptr && !guard->admit_writer(fd)) {
@@ -28,7 +28,7 @@ bool open_port_device(PortDevice& port, bool with_read, FileGuard* guard) {
   return true;
 }
 
-void close_port_device(PortDevice& port, FileGuard* guard) {
+void close_port_device(BiosPortDevice& port, FileGuard* guard) {
   if (port.fd >= 0) {
     if (!port.failed) drain_output(port.fd);
     if (guard != nullptr) guard->release_writer(port.fd);

@@ -13,7 +13,7 @@
 
 namespace psdrv {
 
-struct PortDevice {
+struct BiosPortDevice {
   std::string path;
   int fd = -1;
   bool readable = false;  // the device can answer (a tty): its input is read
@@ -23,11 +23,11 @@ struct PortDevice {
 // Opens the device of a port for output, and for input too when with_read
 // is set and the device is one that can answer. False when it cannot be
 // opened or the guard refuses it.
-bool open_port_device(PortDevice& port, bool with_read, FileGuard* guard);
+bool open_port_device(BiosPortDevice& port, bool with_read, FileGuard* guard);
 
 // Closes a port's device (draining a tty that still works) and forgets the
 // failure, so that the next use opens it afresh.
-void close_port_device(PortDevice& port, FileGuard* guard);
+void close_port_device(BiosPortDevice& port, FileGuard* guard);
 
 template <unsigned Ports>
 class PortDevices {
@@ -37,7 +37,7 @@ class PortDevices {
     for (unsigned i = 0; i < Ports; ++i) ports_[i].path = prefix + std::to_string(i);
   }
   ~PortDevices() {
-    for (PortDevice& p : ports_) close_port_device(p, guard_);
+    for (BiosPortDevice& p : ports_) close_port_device(p, guard_);
   }
   PortDevices(const PortDevices&) = delete;
   PortDevices& operator=(const PortDevices&) = delete;
@@ -55,10 +55,10 @@ class PortDevices {
   FileGuard* guard() const { return guard_; }
 
   // The port, or null outside the table.
-  PortDevice* port(unsigned index) { return index < Ports ? &ports_[index] : nullptr; }
+  BiosPortDevice* port(unsigned index) { return index < Ports ? &ports_[index] : nullptr; }
 
  private:
-  PortDevice ports_[Ports];
+  BiosPortDevice ports_[Ports];
   FileGuard* guard_ = nullptr;
 };
 
