@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -222,6 +223,7 @@ HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
     }
 
     if (replies != nullptr) {
+      errno = 0;
       const std::size_t words =
           std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlIntOutCount]), kIntOutWords);
       const std::size_t points = std::min<std::size_t>(
@@ -232,7 +234,8 @@ HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
                << '\n'
                << std::flush;
       if (!*replies) {
-        outcome.replies_failed = true;
+        outcome.replies_failed_at = call.line;
+        outcome.replies_error = errno;
         break;
       }
     }

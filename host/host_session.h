@@ -40,7 +40,8 @@ class HostSession {
   struct Outcome {
     bool output_off = false;     // an output failure switched the output off
     bool left_open = false;      // the script ended with the workstation open
-    bool replies_failed = false; // a reply could not be written; the run stopped there
+    int replies_failed_at = 0;   // the script line whose reply could not be written
+    int replies_error = 0;       // and the error (errno) that stopped it
   };
 
   // Makes the calls in order; with replies set, prints a reply line after

@@ -26,17 +26,21 @@ int usage_error(std::ostream& err, const std::string& message) {
   return kExitUsage;
 }
 
+void say_output_failed(std::ostream& err, int error, const std::string& after) {
+  err << "psdrv: cannot write the standard output";
+  if (error != 0) err << ": " << std::strerror(error);
+  err << after << '\n';
+}
+
 // Flushes the standard output: text that could not be written there (a full
-// disk, a closed pipe) is a failure of the run, not a success.
-int finish_output(std::ostream& out, std::ostream& err, int status) {
+// disk, a closed pipe) is a failure of the run, not a success. said: the
+// failure has been reported already.
+int finish_output(std::ostream& out, std::ostream& err, int status, bool said = false) {
   errno = 0;
   out.flush();
   if (out) return status;
-  const int error = errno;
-  err << "psdrv: cannot write the standard output";
-  if (error != 0) err << ": " << std::strerror(error);
-  err << '\n';
-  return status == kExitUsage ? kExitUsage : kExitOutputOff;
+  if (!said) say_output_failed(err, errno, "");
+  return kExitOutputOff;
 }
 
 // The whole script, or empty with the reason in `error`.
@@ -116,8 +120,9 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   }
   const HostSession::Outcome outcome = session.run(script.calls, options.replies ? &out : nullptr);
   int status = kExitRan;
-  if (outcome.replies_failed) {
-    err << "psdrv: the replies cannot be written to the standard output; the run stopped there\n";
+  if (outcome.replies_failed_at != 0) {
+    say_output_failed(err, outcome.replies_error,
+                      "; the run stopped at line " + std::to_string(outcome.replies_failed_at));
     status = kExitOutputOff;
   }
   if (outcome.left_open) {
@@ -129,7 +134,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     err << "psdrv: an output failure switched the output off\n";
     status = kExitOutputOff;
   }
-  return finish_output(out, err, status);
+  return finish_output(out, err, status, outcome.replies_failed_at != 0);
 }
 
 }  // namespace psdrv::host

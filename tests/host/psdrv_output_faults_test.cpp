@@ -216,7 +216,9 @@ TEST_F(OutputFaults, RepliesIntoAClosedPipeEndTheRunWithStatusOne) {
   const RunResult r = run({"--replies"}, options);
   ::close(fds[1]);
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot write the standard output: Broken pipe; the run stopped at line 1\n"),
+            std::string::npos)
+      << r.err;
   // The run stopped after the first call; its document was still delivered.
   EXPECT_EQ(read_file(dir_ / "OUT.PS").rfind("%!PS-Adobe-1.0", 0), 0u);
 }
