@@ -13,7 +13,7 @@ class NullFiles final : public DosFiles {
   std::int32_t read(std::uint16_t, std::uint8_t*, std::uint16_t) override { return 0; }
   std::int32_t write(std::uint16_t, const std::uint8_t*, std::uint16_t n) override { return n; }
   std::int64_t seek(std::uint16_t, std::int32_t, DosSeekMethod) override { return 0; }
-  void close(std::uint16_t) override {}
+  bool close(std::uint16_t) override { return true; }
   bool find_first(const char*, std::uint8_t, std::uint8_t*) override { return false; }
   bool find_next(std::uint8_t*) override { return false; }
 };

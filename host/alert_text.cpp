@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "quoted.h"
+
 namespace psdrv::host {
 namespace {
 
@@ -18,14 +20,7 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::string printable(std::string_view text) {
-  std::string out(trim(text));
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = ' ';
-  }
-  return out;
-}
+std::string printable(std::string_view text) { return escaped(trim(text)); }
 
 std::vector<Part> split_parts(std::string_view text) {
   std::vector<Part> parts;

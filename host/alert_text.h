@@ -19,8 +19,9 @@ struct AlertText {
 // groups (an unclosed bracket runs to the end) and loose text between them;
 // a first bracketed group that is a number is the icon, the next part the
 // message and the one after it the buttons. Parts beyond those are ignored.
-// Lines and labels are trimmed, control characters become blanks, empty
-// labels are dropped, and without any label the alert has one button "OK".
+// Lines and labels are trimmed, bytes outside printable ASCII are shown
+// escaped (\xHH), empty labels are dropped, and without any label the alert
+// has one button "OK".
 AlertText parse_alert_string(std::string_view text);
 
 }  // namespace psdrv::host

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -15,12 +16,15 @@
 #include "core/driver_state.h"
 #include "core/limits.h"
 #include "interpreter_notes.h"
+#include "output/out_byte.h"
+#include "platform/linux/file_guard.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_dos_files.h"
 #include "platform/linux/linux_memory.h"
 #include "platform/linux/linux_parallel.h"
 #include "platform/linux/linux_serial.h"
 #include "platform/platform.h"
+#include "quoted.h"
 #include "reply_printer.h"
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
 #include "platform/linux/ghostscript_interpreter.h"
@@ -35,6 +39,15 @@ constexpr char kDriverDrive = 'C';
 // Byte 0 the drive number (2 = C), then the directory: empty, the root.
 constexpr DriverDirectoryBlock kDriverDirectoryBlock[] = {2, 0};
 
+// The files the driver reads from its directory, as it names them. The
+// output may never be one of them.
+constexpr const char* kDriverFiles[] = {"C:\\PS1.PRE", "C:\\PS2.PRE", "C:\\PRTRERR.STR",
+                                        "C:\\POSTSCPT.CNF"};
+// Without these the driver writes documents that print only a notice.
+constexpr const char* kPreambleFiles[] = {"C:\\PS1.PRE", "C:\\PS2.PRE"};
+constexpr int kOpenWorkstation = 1;
+constexpr int kCloseWorkstation = 2;
+
 fs::path executable_dir() {
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
@@ -46,9 +59,18 @@ bool is_directory(const std::string& path) {
   return fs::is_directory(path, error);
 }
 
+bool is_regular_file(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+// The name of a driver file without its drive, for messages.
+std::string base_name(const char* dos_name) { return std::string(dos_name + 3); }
+
 }  // namespace
 
 struct HostSession::Backends {
+  FileGuard guard;
   LinuxDosFiles files;
   LinuxMemory memory;
   LinuxClock clock;
@@ -94,44 +116,82 @@ HostSession::HostSession(const Options& options, std::string driver_dir, AlertSe
       backends_(std::make_unique<Backends>()) {}
 
 HostSession::~HostSession() {
+  // The services die with the session; the driver must not keep them. A
+  // channel still open is closed while they are there.
+  if (installed_) fresh_load();
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   // A job the script left open still ends, so its output file is written.
   if (backends_->ghostscript) backends_->ghostscript->end_job();
 #endif
   if (backends_->notes) backends_->notes->print();
-  // The services die with the session; the driver must not keep them.
   if (installed_) install_platform(Platform{});
 }
 
 std::optional<std::string> HostSession::start() {
   LinuxDosFiles& files = backends_->files;
+  FileGuard& guard = backends_->guard;
   if (!files.map_drive(kDriverDrive, driver_dir_.c_str())) {
-    return "the driver directory '" + driver_dir_ + "' cannot be mapped (path too long)";
+    return "the driver directory " + host::quoted(driver_dir_) +
+           " cannot be mapped (path too long)";
   }
   for (const DriveMapping& drive : options_.drives) {
     if (!is_directory(drive.directory)) {
-      return std::string("drive ") + drive.letter + ": '" + drive.directory +
-             "' is not a directory";
+      return std::string("drive ") + drive.letter + ": " + host::quoted(drive.directory) +
+             " is not a directory";
     }
     std::error_code error;
     const std::string directory = fs::absolute(drive.directory, error).string();
     if (error || !files.map_drive(drive.letter, directory.c_str())) {
-      return std::string("drive ") + drive.letter + ": '" + drive.directory +
-             "' cannot be mapped (path too long)";
+      return std::string("drive ") + drive.letter + ": " + host::quoted(drive.directory) +
+             " cannot be mapped (path too long)";
     }
   }
+
+  // The driver reads its files through drive C, so they are found as it
+  // finds them: without regard to case.
+  char host[LinuxDosFiles::kMaxHostPath];
+  for (const char* name : kDriverFiles) {
+    if (files.host_path(name, host, sizeof host)) guard.protect(host);
+  }
+  for (const char* name : kPreambleFiles) {
+    const std::uint16_t handle = files.open(name, kOpenRead);
+    if (handle == 0) {
+      return "the driver directory " + host::quoted(driver_dir_) + " has no readable " +
+             base_name(name) + " (the preamble); use --driver-dir";
+    }
+    files.close(handle);
+  }
+
   // COMn and LPTn name the same host device whether the driver reaches it
   // through the BIOS port or through the DOS device name.
-  for (const PortDevice& port : options_.serial_devices) {
-    if (!files.set_serial_device(port.number - 1, port.device.c_str()) ||
-        !backends_->serial.set_device(port.number - 1, port.device.c_str())) {
-      return "COM" + std::to_string(port.number) + ": '" + port.device + "' cannot be used";
+  files.set_guard(&guard);
+  backends_->serial.set_guard(&guard);
+  backends_->parallel.set_guard(&guard);
+  const auto map_port = [&](const char* kind, const PortDevice& port, bool serial) {
+    const std::string name = kind + std::to_string(port.number) + ": " + host::quoted(port.device);
+    if (guard.is_protected(port.device.c_str())) {
+      return std::optional<std::string>(name + " is one of the driver's own files");
     }
+    const bool mapped =
+        serial ? files.set_serial_device(port.number - 1, port.device.c_str()) &&
+                     backends_->serial.set_device(port.number - 1, port.device.c_str())
+               : files.set_printer_device(port.number - 1, port.device.c_str()) &&
+                     backends_->parallel.set_device(port.number - 1, port.device.c_str());
+    if (!mapped) return std::optional<std::string>(name + " cannot be used");
+    return std::optional<std::string>();
+  };
+  for (const PortDevice& port : options_.serial_devices) {
+    if (std::optional<std::string> error = map_port("COM", port, true)) return error;
   }
   for (const PortDevice& port : options_.parallel_devices) {
-    if (!files.set_printer_device(port.number - 1, port.device.c_str()) ||
-        !backends_->parallel.set_device(port.number - 1, port.device.c_str())) {
-      return "LPT" + std::to_string(port.number) + ": '" + port.device + "' cannot be used";
+    if (std::optional<std::string> error = map_port("LPT", port, false)) return error;
+  }
+  for (const auto* ports : {&options_.serial_devices, &options_.parallel_devices}) {
+    for (const PortDevice& port : *ports) {
+      if (!is_regular_file(port.device)) continue;
+      std::error_code error;
+      fs::resize_file(port.device, 0, error);
+      if (error) return "the port device " + host::quoted(port.device) + " cannot be emptied";
     }
   }
 
@@ -160,10 +220,13 @@ std::optional<std::string> HostSession::start() {
   install_platform(services);
   installed_ = true;
   handle_ = 0;
+  document_open_ = false;
   return std::nullopt;
 }
 
-bool HostSession::run(const std::vector<ScriptCall>& calls, std::ostream* replies) {
+HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
+                                      std::ostream* replies) {
+  Outcome outcome;
   for (const ScriptCall& call : calls) {
     const std::uint16_t int_count = call.int_in_count();
     const std::uint16_t pts_count = call.pts_in_count();
@@ -186,9 +249,16 @@ bool HostSession::run(const std::vector<ScriptCall>& calls, std::ostream* replie
     const ParamBlock block{control.data(), int_in.data(), pts_in.data(), int_out.data(),
                            pts_out.data()};
     const std::int16_t result = driver_entry(block, 0, kDriverDirectoryBlock);
-    if (call.opcode == 1) handle_ = control[kCtlHandle];
+    if (call.opcode == kOpenWorkstation) {
+      handle_ = control[kCtlHandle];
+      // A good open answers 1; a failed one leaves no document behind.
+      document_open_ = result == 1;
+    } else if (call.opcode == kCloseWorkstation) {
+      document_open_ = false;
+    }
 
     if (replies != nullptr) {
+      errno = 0;
       const std::size_t words =
           std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlIntOutCount]), kIntOutWords);
       const std::size_t points = std::min<std::size_t>(
@@ -198,10 +268,23 @@ bool HostSession::run(const std::vector<ScriptCall>& calls, std::ostream* replie
                                std::span(pts_out.data(), 2 * points))
                << '\n'
                << std::flush;
+      if (!*replies) {
+        outcome.replies_failed_at = call.line;
+        outcome.replies_error = errno;
+        break;
+      }
     }
   }
+  if (document_open_) {
+    // Every byte the driver wrote reaches its device; the trailer is the
+    // driver's to write on a close that never came, so none is made up.
+    channel_close();
+    document_open_ = false;
+    outcome.left_open = true;
+  }
   if (backends_->notes) backends_->notes->print();
-  return state.output_suppressed != 0;
+  outcome.output_off = state.output_suppressed != 0;
+  return outcome;
 }
 
 }  // namespace psdrv::host

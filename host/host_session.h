@@ -34,13 +34,26 @@ class HostSession {
 
   // Loads the driver, patches the header's port index, maps the drives and
   // devices and installs the services. Returns a usage error (a directory
-  // that is not there, a path too long), with nothing installed.
+  // that is not there, a path too long, a driver directory without a
+  // readable preamble, a port device that is one of the driver's files),
+  // with nothing installed. A regular file named as a port device is emptied
+  // here, once the run is sure to go ahead: the printer of this run starts
+  // with an empty sheet.
   std::optional<std::string> start();
 
+  struct Outcome {
+    bool output_off = false;     // an output failure switched the output off
+    bool left_open = false;      // the script ended with the workstation open
+    int replies_failed_at = 0;   // the script line whose reply could not be written
+    int replies_error = 0;       // and the error (errno) that stopped it
+  };
+
   // Makes the calls in order; with replies set, prints a reply line after
-  // each, and at the end the interpreter's messages not shown yet. Returns
-  // true when an output failure has switched the output off.
-  bool run(const std::vector<ScriptCall>& calls, std::ostream* replies);
+  // each and stops at the first that cannot be written. A document that the
+  // script left open is then delivered as far as the driver wrote it (its
+  // channel is flushed and closed; no trailer is made up). At the end the
+  // interpreter's messages not shown yet are printed.
+  Outcome run(const std::vector<ScriptCall>& calls, std::ostream* replies);
 
  private:
   struct Backends;
@@ -53,6 +66,7 @@ class HostSession {
   // What the last open workstation returned in control[6]: the handle passed
   // to every call without ctl6=, 0 before the first open and after a failed one.
   std::int16_t handle_ = 0;
+  bool document_open_ = false;  // a good open without its close since
 };
 
 }  // namespace psdrv::host

@@ -222,8 +222,9 @@ std::string usage_text(const std::string& default_driver_dir) {
          "takes the default button); without a terminal the default button is taken.\n"
          "The interpreter's messages, its error text above all, follow on standard error.\n"
          "\n"
-         "Exit status: 0 the script ran, 1 an output failure switched the output off,\n"
-         "2 a usage or script error (no call was made).\n";
+         "Exit status: 0 the script ran, 1 an output failure switched the output off\n"
+         "(or the script left the workstation open, or standard output could not be\n"
+         "written), 2 a usage or script error (no call was made).\n";
 }
 
 }  // namespace psdrv::host

@@ -13,6 +13,7 @@
 #include "call_script.h"
 #include "host_session.h"
 #include "options.h"
+#include "quoted.h"
 #include "terminal_alerts.h"
 
 namespace psdrv::host {
@@ -23,6 +24,23 @@ constexpr char kStdinName[] = "<stdin>";
 int usage_error(std::ostream& err, const std::string& message) {
   err << "psdrv: " << message << "\nTry 'psdrv --help'.\n";
   return kExitUsage;
+}
+
+void say_output_failed(std::ostream& err, int error, const std::string& after) {
+  err << "psdrv: cannot write the standard output";
+  if (error != 0) err << ": " << std::strerror(error);
+  err << after << '\n';
+}
+
+// Flushes the standard output: text that could not be written there (a full
+// disk, a closed pipe) is a failure of the run, not a success. said: the
+// failure has been reported already.
+int finish_output(std::ostream& out, std::ostream& err, int status, bool said = false) {
+  errno = 0;
+  out.flush();
+  if (out) return status;
+  if (!said) say_output_failed(err, errno, "");
+  return kExitOutputOff;
 }
 
 // The whole script, or empty with the reason in `error`.
@@ -38,17 +56,17 @@ std::optional<std::string> read_script(const std::string& path, std::istream& in
   }
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    error = "cannot read '" + path + "': it is a directory";
+    error = "cannot read " + host::quoted(path) + ": it is a directory";
     return std::nullopt;
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    error = "cannot read '" + path + "': " + std::strerror(errno);
+    error = "cannot read " + host::quoted(path) + ": " + std::strerror(errno);
     return std::nullopt;
   }
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) {
-    error = "cannot read '" + path + "'";
+    error = "cannot read " + host::quoted(path);
     return std::nullopt;
   }
   return text;
@@ -64,11 +82,11 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
 
   if (options.help) {
     out << usage_text(default_driver_dir());
-    return kExitRan;
+    return finish_output(out, err, kExitRan);
   }
   if (options.list_calls) {
     out << format_call_list();
-    return kExitRan;
+    return finish_output(out, err, kExitRan);
   }
 
   std::string error;
@@ -76,7 +94,8 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   if (!text) return usage_error(err, error);
   const ParsedScript script = parse_script(*text);
   if (script.error) {
-    err << format_script_error(options.script == "-" ? kStdinName : options.script, *script.error)
+    err << format_script_error(options.script == "-" ? kStdinName : escaped(options.script),
+                               *script.error)
         << '\n';
     return kExitUsage;
   }
@@ -85,17 +104,13 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   std::string driver_dir;
   if (options.driver_dir) {
     if (!std::filesystem::is_directory(*options.driver_dir, ec)) {
-      return usage_error(err,
-                         "the driver directory '" + *options.driver_dir + "' is not a directory");
+      return usage_error(err, "the driver directory " + host::quoted(*options.driver_dir) +
+                                  " is not a directory");
     }
     // Absolute, so that drive C stays put whatever the driver does.
     driver_dir = std::filesystem::absolute(*options.driver_dir, ec).string();
   } else {
     driver_dir = default_driver_dir();
-    if (!std::filesystem::is_directory(driver_dir, ec)) {
-      err << "psdrv: warning: the driver directory '" << driver_dir
-          << "' is missing; use --driver-dir\n";
-    }
   }
 
   TerminalAlerts alerts(err, options.alert_answer);
@@ -103,13 +118,23 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   if (const std::optional<std::string> start_error = session.start()) {
     return usage_error(err, *start_error);
   }
-  const bool output_off = session.run(script.calls, options.replies ? &out : nullptr);
-  out.flush();
-  if (output_off) {
-    err << "psdrv: an output failure switched the output off\n";
-    return kExitOutputOff;
+  const HostSession::Outcome outcome = session.run(script.calls, options.replies ? &out : nullptr);
+  int status = kExitRan;
+  if (outcome.replies_failed_at != 0) {
+    say_output_failed(err, outcome.replies_error,
+                      "; the run stopped at line " + std::to_string(outcome.replies_failed_at));
+    status = kExitOutputOff;
   }
-  return kExitRan;
+  if (outcome.left_open) {
+    err << "psdrv: warning: the script ended with the workstation open; the document was "
+           "delivered as far as it was written, without a trailer\n";
+    status = kExitOutputOff;
+  }
+  if (outcome.output_off) {
+    err << "psdrv: an output failure switched the output off\n";
+    status = kExitOutputOff;
+  }
+  return finish_output(out, err, status, outcome.replies_failed_at != 0);
 }
 
 }  // namespace psdrv::host

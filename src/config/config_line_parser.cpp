@@ -1,5 +1,6 @@
 #include "config/config_line_parser.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "config/file_services.h"
@@ -46,18 +47,35 @@ void set_font_dir(const std::uint8_t* text, const std::uint8_t* end) {
   state.font_dir[length] = '\0';
 }
 
-// Points to device units of 1/300 inch: (v x 50 + 6) / 12 in 16-bit words.
-std::int16_t points_to_device(std::int16_t points) {
-  const auto product = static_cast<std::int16_t>(static_cast<std::uint16_t>(points) * 50u + 6u);
-  return static_cast<std::int16_t>(product / 12);
+// Points to device units of 1/300 inch: (v x 50 + 6) / 12, the quotient
+// truncated toward zero. The product is taken in 32 bits: in 16 it wraps
+// from 656 points on, and a large margin would turn into a negative one.
+std::int32_t points_to_device(std::int16_t points) { return (std::int32_t{points} * 50 + 6) / 12; }
+
+// What is left of a page extent (its largest coordinate) after two margins.
+std::int32_t extent_less(std::int16_t extent, std::int32_t first, std::int32_t second) {
+  return std::int32_t{extent} - first - second;
 }
 
+bool fits_page(std::int32_t extent) { return extent >= 1 && extent <= INT16_MAX; }
+
 // Four numbers separated by blanks, each read where the last one stopped.
+// Margins that leave no page, or a page whose coordinates no longer fit in
+// 16 bits, make a bad line: it is ignored, as other bad lines are.
 void set_margins(const std::uint8_t* text, const std::uint8_t* end) {
-  for (std::int16_t& margin : state.page_margins) {
+  std::int32_t margins[kPageMargins];
+  for (std::int32_t& margin : margins) {
     std::int16_t points = 0;
     text = parse_number(text, end, points);
     margin = points_to_device(points);
+    if (margin < INT16_MIN || margin > INT16_MAX) return;
+  }
+  if (!fits_page(extent_less(state.page_max_x, margins[0], margins[1])) ||
+      !fits_page(extent_less(state.page_max_y, margins[2], margins[3]))) {
+    return;
+  }
+  for (std::size_t i = 0; i < kPageMargins; ++i) {
+    state.page_margins[i] = static_cast<std::int16_t>(margins[i]);
   }
 }
 

@@ -24,6 +24,10 @@ bool submit_font_request(const FontRequest& request) {
       kNameStart + request.name_length + file_words + 1 > kMaxIntIn) {
     return false;
   }
+  // A slash would end the name in the request and define another font.
+  for (std::size_t i = 0; i < request.name_length; ++i) {
+    if (!is_font_name_char(request.name[i])) return false;
+  }
 
   std::size_t at = copy_bytes(request.name, request.name_length, kNameStart);
   if (request.names_file) {

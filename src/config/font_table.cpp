@@ -135,6 +135,9 @@ void define_font() {
   // base name follows the first slash, wherever it stands, to the end.
   std::size_t name_end = kRequestNameStart;
   while (name_end < count && words[name_end] != 0 && words[name_end] != kRequestSlash) ++name_end;
+  for (std::size_t i = kRequestNameStart; i < name_end; ++i) {
+    if (!is_font_name_char(static_cast<std::uint8_t>(low_byte(words[i])))) return;
+  }
   std::size_t slash = kRequestNameStart;
   while (slash < count && words[slash] != kRequestSlash) ++slash;
   const bool names_file = slash < count;
@@ -174,6 +177,10 @@ std::int16_t find_font_file(const char* base) {
   }
   state.font_file_kind = kFontFilePfa;
   return find_with_extension(base, ".PFA");
+}
+
+bool is_font_name_char(std::uint8_t c) {
+  return c > ' ' && c != 0x7F && std::strchr("()<>[]{}/%", c) == nullptr;
 }
 
 const char* font_pool_string(std::uint16_t offset) {

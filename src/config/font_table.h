@@ -11,8 +11,14 @@ namespace psdrv {
 void install_builtin_fonts();
 
 // Adds or replaces one record from the define-font request in int_in and
-// control[3] (the layout of escape 26). The handler of escape 26.
+// control[3] (the layout of escape 26). The handler of escape 26. A name
+// that is not one PostScript name token defines nothing: the prolog writes
+// it after a slash, and a blank or a delimiter in it would stop the printer.
 void define_font();
+
+// Whether a byte may stand in a PostScript name: not a blank, a control
+// byte or one of the delimiters ( ) < > [ ] { } / %.
+bool is_font_name_char(std::uint8_t c);
 
 // Looks for the outline file of base in font_dir, .PFB before .PFA. Returns
 // 1 when found (the name found is in search_record), 0 otherwise; sets

@@ -53,8 +53,10 @@ struct DriverState : CallState,
 
 extern DriverState state;
 
-// Puts DriverState back to its values at load. The installed platform
-// services and the image header are not part of the state and stay as they are.
+// Puts DriverState back to its values at load. A channel still open is
+// closed first, so that what it holds reaches its file and its buffer and
+// handle are given back. The installed platform services and the image
+// header are not part of the state and stay as they are.
 void fresh_load();
 
 }  // namespace psdrv

@@ -57,6 +57,7 @@ inline constexpr std::size_t kAlphaRunSize = kAlphaRunFlush + 4;
 
 // Configuration file.
 inline constexpr std::size_t kConfigLineSize = 80;
+inline constexpr std::size_t kPageMargins = 4;  // two of the width, two of the height
 
 // Bit images.
 inline constexpr std::size_t kImageNameChars = 65;         // the name buffer holds these and a NUL

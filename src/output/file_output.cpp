@@ -57,12 +57,18 @@ void output_file_flush() {
   state.out_count = 0;
 }
 
+// A file system may report a failed write only at the close (a network
+// disk, a quota): that is a failed write too, and the user hears of it.
 void output_file_close() {
   if (state.out_handle == 0) return;
   output_file_flush();
   release_out_buffer();
-  platform().files->close(state.out_handle);
+  const bool closed = platform().files->close(state.out_handle);
   state.out_handle = 0;
+  if (!closed && state.output_suppressed == 0) {
+    alert_error(kAlertWriteFailed);
+    raise_output_suppressed();
+  }
 }
 
 }  // namespace psdrv

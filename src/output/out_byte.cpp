@@ -46,6 +46,8 @@ void channel_open() {
   kPorts[state.port_type].open();
 }
 
+bool channel_holds_device() { return state.out_handle != 0 || state.out_buffer != nullptr; }
+
 void channel_close() {
   if (state.port_type >= kPorts.size()) return;
   kPorts[state.port_type].close();

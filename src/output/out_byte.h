@@ -20,6 +20,9 @@ void out_byte(std::uint8_t byte);
 void channel_open();
 // Writes what is still buffered and closes the device.
 void channel_close();
+// Whether the channel holds a buffer or a file that a close must give back
+// (port types 0 and 3 between their open and their close).
+bool channel_holds_device();
 
 // Raises output_suppressed. It saturates rather than wrapping back to 0.
 void raise_output_suppressed();

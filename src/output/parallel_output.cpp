@@ -1,6 +1,8 @@
 // Port type 2: a parallel port. A failing printer is retried for 30 seconds,
 // timed from its first failure, before the user is asked; a retry starts a
-// fresh 30 seconds. Every byte gets its own allowance.
+// fresh 30 seconds. Every byte gets its own allowance. Between two tries the
+// processor is let go for a moment, so a printer that is not there does not
+// cost a processor for the 30 seconds.
 #include "core/driver_state.h"
 #include "output/alerts.h"
 #include "output/out_byte.h"
@@ -53,6 +55,7 @@ void printer_open() {
     const std::uint8_t status = printer.status(state.port_number);
     if (!printer_failed(status)) return;
     if (!printer_wait(status)) return;
+    pause_between_tries();
   }
 }
 
@@ -63,6 +66,7 @@ void printer_put(std::uint8_t byte) {
     const std::uint8_t status = printer.print(state.port_number, byte);
     if (!printer_failed(status)) return;
     if (!printer_wait(status)) return;  // the byte is lost
+    pause_between_tries();
   }
 }
 

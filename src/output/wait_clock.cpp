@@ -12,4 +12,6 @@ int seconds_since(std::uint8_t start) {
   return elapsed;
 }
 
+void pause_between_tries() { platform().clock->idle(); }
+
 }  // namespace psdrv

@@ -12,4 +12,7 @@ std::uint8_t clock_seconds();
 // measured at 2 has lasted 4 seconds.
 int seconds_since(std::uint8_t start);
 
+// Lets the processor go for a moment between two tries of a device wait.
+void pause_between_tries();
+
 }  // namespace psdrv

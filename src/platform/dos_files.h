@@ -44,7 +44,9 @@ class DosFiles {
   // Returns the new position from the start of the file, -1 on error.
   virtual std::int64_t seek(std::uint16_t handle, std::int32_t offset,
                             DosSeekMethod method) = 0;
-  virtual void close(std::uint16_t handle) = 0;
+  // Returns false when the system reports an error at the close: a write
+  // that failed late (a full network disk, a quota).
+  virtual bool close(std::uint16_t handle) = 0;
 
   // Starts a directory search; the last component of pattern may hold * and
   // ?. Files whose attributes are all in the mask are found besides normal

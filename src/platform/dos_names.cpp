@@ -13,8 +13,11 @@ bool is_name_char(unsigned char c) {
   return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
 }
 
-// Fills an 11-byte FCB name (8 + 3, blank padded); * fills its field with ?.
-void to_fcb(const char* text, char fcb[kNameField + kExtensionField]) {
+static_assert(kNameField + kExtensionField == kDosFcbNameSize);
+
+}  // namespace
+
+void dos_fcb_name(const char* text, char fcb[kDosFcbNameSize]) {
   std::memset(fcb, ' ', kNameField + kExtensionField);
   const char* p = text;
   int field_start = 0;
@@ -35,7 +38,7 @@ void to_fcb(const char* text, char fcb[kNameField + kExtensionField]) {
   }
 }
 
-}  // namespace
+bool dos_has_wildcard(const char* pattern) { return std::strpbrk(pattern, "*?") != nullptr; }
 
 char dos_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -60,11 +63,11 @@ bool dos_name_is_8_3(const char* name) {
 }
 
 bool dos_wildcard_match(const char* pattern, const char* name) {
-  char want[kNameField + kExtensionField];
-  char have[kNameField + kExtensionField];
-  to_fcb(pattern, want);
-  to_fcb(name, have);
-  for (int i = 0; i < kNameField + kExtensionField; ++i) {
+  char want[kDosFcbNameSize];
+  char have[kDosFcbNameSize];
+  dos_fcb_name(pattern, want);
+  dos_fcb_name(name, have);
+  for (int i = 0; i < kDosFcbNameSize; ++i) {
     if (want[i] != '?' && want[i] != have[i]) return false;
   }
   return true;

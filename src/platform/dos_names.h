@@ -16,6 +16,15 @@ bool dos_name_is_8_3(const char* name);
 // only names without an extension.
 bool dos_wildcard_match(const char* pattern, const char* name);
 
+// The 11 bytes of a name in a DOS directory entry: eight of name and three
+// of extension, blank padded and upper case; a * fills its field with ?.
+// Two names without wildcards match exactly when these bytes are equal.
+inline constexpr int kDosFcbNameSize = 11;
+void dos_fcb_name(const char* name, char fcb[kDosFcbNameSize]);
+
+// Whether a pattern holds a wildcard (* or ?).
+bool dos_has_wildcard(const char* pattern);
+
 // Upper-cases an ASCII letter; other bytes stay as they are.
 char dos_upper(char c);
 

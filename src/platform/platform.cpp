@@ -12,7 +12,7 @@ class AbsentFiles final : public DosFiles {
   std::int32_t read(std::uint16_t, std::uint8_t*, std::uint16_t) override { return -1; }
   std::int32_t write(std::uint16_t, const std::uint8_t*, std::uint16_t) override { return -1; }
   std::int64_t seek(std::uint16_t, std::int32_t, DosSeekMethod) override { return -1; }
-  void close(std::uint16_t) override {}
+  bool close(std::uint16_t) override { return false; }
   bool find_first(const char*, std::uint8_t, std::uint8_t*) override { return false; }
   bool find_next(std::uint8_t*) override { return false; }
 };
@@ -56,7 +56,10 @@ class AbsentAlerts final : public AlertService {
 };
 
 // No interpreter was loaded: its vector is null, and a request made anyway
-// returns with the carry set.
+// returns with the carry set. Its status reads ready with a fatal error, so
+// that a link whose interpreter went away (the host took its services back
+// while a job was open) ends its waits with the fatal-error alert instead of
+// polling for ever.
 class AbsentInterpreter final : public InterpreterService {
  public:
   bool vector_set() override { return false; }
@@ -67,7 +70,7 @@ class AbsentInterpreter final : public InterpreterService {
   }
 
  private:
-  static InterpreterReply missing() { return {0, 0, true}; }
+  static InterpreterReply missing() { return {kInterpReady | kInterpFatalError, 0, true}; }
 };
 
 AbsentFiles absent_files;

@@ -46,7 +46,12 @@ std::vector<PfiCase> pfi_cases() {
       {"NoName", {{"MYFONT.PFI", "file(myfont) face(200)"}, kOutline}, {}},
       {"EmptyFile", {{"MYFONT.PFI", ""}}, {}},
       {"KeysBeyond1024Bytes", {{"MYFONT.PFI", repeat(' ', 1024) + "name(MyFont) face(200)"}}, {}},
-      {"ValuesNotTrimmed", {{"MYFONT.PFI", "name( My Font ) face( 9 )"}}, {{9, 0x00, " My Font "}}},
+      {"FaceNotTrimmed", {{"MYFONT.PFI", "name(MyFont) face( 9 )"}}, {{9, 0x00, "MyFont"}}},
+      // A name that is not one PostScript name token skips the file.
+      {"BlankInName", {{"MYFONT.PFI", "name(Times Bold Wide) face(9)"}}, {}},
+      {"DelimiterInName", {{"MYFONT.PFI", "name(Times{Bold}) face(9)"}}, {}},
+      {"SlashInName", {{"MYFONT.PFI", "name(Times/Bold) file(myfont) face(9)"}, kOutline}, {}},
+      {"LineEndInName", {{"MYFONT.PFI", "name(Times\r\nBold) face(9)"}}, {}},
       {"FractionRounds", {{"MYFONT.PFI", "name(F) face(8.5)"}}, {{9, 0x00, "F"}}},
       {"AttributesAbove7", {{"MYFONT.PFI", "name(F) face(30) attributes(9)"}}, {{30, 0x09, "F"}}},
       {"FirstOccurrenceCounts", {{"MYFONT.PFI", "face(3) name(A) face(4) name(B)"}}, {{3, 0x00, "A"}}},

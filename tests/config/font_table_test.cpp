@@ -151,6 +151,26 @@ TEST_F(FontTable, NamesUseTheLowByte) {
   EXPECT_EQ(ps_name(13), "AB");
 }
 
+// The prolog writes the name after a slash: a name that is not one
+// PostScript name token would stop the printer, so it defines nothing,
+// neither a new record nor a replaced one.
+TEST_F(FontTable, NameThatIsNoNameTokenDefinesNothing) {
+  const std::string before = ps_name(0);
+  for (const char* name : {"Helvetica Narrow", "A(B", "A)B", "A<B", "A>B", "A[B", "A]B", "A{B",
+                           "A}B", "A%B", "A\tB", "A\x7f" "B", "A\x01"}) {
+    escape_define_font(128, 70, 0, 0, name);
+    escape_define_font(128, 1, 0, 0, name);
+    EXPECT_EQ(state.font_count, 13) << name;
+    EXPECT_EQ(ps_name(0), before) << name;
+  }
+  // A word whose low byte is 0 does not end the name, and is no character.
+  define_words({128, 70, 0, 0, 0, 'A', 0x0100, 'B'}, 8);
+  EXPECT_EQ(state.font_count, 13);
+  escape_define_font(128, 71, 0, 0, "Caf\xe9-Bold_2");
+  EXPECT_EQ(state.font_count, 14);
+  EXPECT_EQ(ps_name(13), "Caf\xe9-Bold_2");
+}
+
 TEST_F(FontTable, DownloadableWhenFileFound) {
   write_file("FONTS/MYFONT.PFA", "%!\n");
   escape_define_font(0, 80, 0, 0, "MyFont", "MYFONT");

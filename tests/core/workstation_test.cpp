@@ -137,6 +137,20 @@ TEST_F(Workstation, OpenWithTheLastDocumentStillOpenDeliversIt) {
   EXPECT_EQ(files.open_handles(), 0);
 }
 
+// Putting the driver back into its loaded state delivers a document that
+// was never closed and gives back its buffer and handle.
+TEST_F(Workstation, FreshLoadDeliversAnOpenDocument) {
+  open_document();
+  call(4);
+  ASSERT_EQ(files.contents(kDocumentFile).find("UserSoP"), std::string::npos)
+      << "the page start still waits in the buffer";
+  fresh_load();
+  EXPECT_NE(files.contents(kDocumentFile).find("UserSoP"), std::string::npos);
+  EXPECT_EQ(files.open_handles(), 0);
+  EXPECT_EQ(memory.outstanding(), 0);
+  EXPECT_EQ(state.out_buffer, nullptr);
+}
+
 TEST_F(Workstation, ExtendedInquiryTables) {
   open_document();
   HostCall extended = call(102, {1});

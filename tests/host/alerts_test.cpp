@@ -50,7 +50,9 @@ TEST(AlertText, SplitsIconLinesAndButtons) {
       {"[3][][ OK ]", "3", {}, {"OK"}},
       {"[3][  ][ OK ]", "3", {}, {"OK"}},
       {"[3][a||b][X]", "3", {"a", "", "b"}, {"X"}},
-      {"[3][line\r\nx][B\t]", "3", {"line  x"}, {"B"}},
+      // Nothing outside printable ASCII reaches the terminal as it is.
+      {"[3][line\r\nx][B\t]", "3", {"line\\x0d\\x0ax"}, {"B"}},
+      {"[3][a\x1b[31m\x9b" "z\x7f][ \xe9 ]", "3", {"a\\x1b[31m\\x9bz\\x7f"}, {"\\xe9"}},
       {"[3][a][b][c][d]", "3", {"a"}, {"b"}},
       {"  [ 1 ] [ a ] [ b ] ", "1", {"a"}, {"b"}},
       {"[3] loose text [ Go ]", "3", {"loose text"}, {"Go"}},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -27,7 +28,7 @@ std::string alert_shown_with_driver_dir(const std::string& driver_dir) {
   TerminalAlerts alerts(report, std::int16_t{1}, "/nonexistent/psdrv-no-tty");
   HostSession session(options, driver_dir, alerts);
   EXPECT_FALSE(session.start());
-  EXPECT_FALSE(session.run(parse_script("0\n").calls, nullptr));
+  EXPECT_FALSE(session.run(parse_script("0\n").calls, nullptr).output_off);
   EXPECT_EQ(alert_error(kAlertCannotCreateFile), 1);
   return report.str();
 }
@@ -38,14 +39,39 @@ TEST(HostSession, DriverReadsItsErrorStringsFromDriveC) {
   EXPECT_EQ(shown.find(kFallbackLine), std::string::npos) << shown;
 }
 
-TEST(HostSession, WithoutErrorStringsTheFallbackIsShown) {
+// A driver directory with the preamble and nothing else.
+std::string preamble_only_dir() {
   char pattern[] = "/tmp/psdrv_empty_driver_XXXXXX";
-  const char* empty_dir = mkdtemp(pattern);
-  ASSERT_NE(empty_dir, nullptr);
-  const std::string shown = alert_shown_with_driver_dir(empty_dir);
-  std::filesystem::remove_all(empty_dir);
+  const char* dir = mkdtemp(pattern);
+  EXPECT_NE(dir, nullptr);
+  if (dir == nullptr) return "/nonexistent";
+  for (const char* name : {"ps1.pre", "ps2.pre"}) std::ofstream(std::string(dir) + "/" + name) << "%\n";
+  return dir;
+}
+
+TEST(HostSession, WithoutErrorStringsTheFallbackIsShown) {
+  const std::string dir = preamble_only_dir();
+  const std::string shown = alert_shown_with_driver_dir(dir);
+  std::filesystem::remove_all(dir);
   EXPECT_NE(shown.find(kFallbackLine), std::string::npos) << shown;
   EXPECT_NE(shown.find("[1] Abort  (default)"), std::string::npos) << shown;
+}
+
+// The driver would write documents that print only a notice.
+TEST(HostSession, RefusesADriverDirectoryWithoutThePreamble) {
+  const std::string dir = preamble_only_dir();
+  for (const char* missing : {"ps1.pre", "ps2.pre"}) {
+    std::filesystem::remove(dir + "/" + missing);
+    Options options;
+    std::ostringstream report;
+    TerminalAlerts alerts(report, std::nullopt, "/nonexistent/psdrv-no-tty");
+    HostSession session(options, dir, alerts);
+    const std::optional<std::string> error = session.start();
+    ASSERT_TRUE(error) << missing;
+    EXPECT_NE(error->find("PS"), std::string::npos) << *error;
+    std::ofstream(dir + "/" + missing) << "%\n";
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(HostSession, RefusesADriveThatIsNotADirectory) {

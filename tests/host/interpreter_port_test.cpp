@@ -11,7 +11,7 @@
 
 #include "interpreter_notes.h"
 #include "options.h"
-#include "psdrv_binary_fixture.h"
+#include "psdrv_fixture.h"
 #include "support/render.h"
 
 namespace psdrv::host {

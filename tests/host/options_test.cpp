@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quoted.h"
 #include "reply_printer.h"
 
 namespace psdrv::host {
@@ -14,6 +15,17 @@ namespace {
 ParsedOptions parse(std::vector<const char*> args) {
   args.insert(args.begin(), "psdrv");
   return parse_options(static_cast<int>(args.size()), args.data());
+}
+
+// What a message quotes never sends a control sequence to the terminal.
+TEST(Quoted, ShowsEveryByteOutsidePrintableAsciiEscaped) {
+  EXPECT_EQ(host::quoted("C:\\OUT.PS ~"), "'C:\\OUT.PS ~'");
+  EXPECT_EQ(host::quoted(std::string("a\x1b]2;X\x07\x9b\xff\x7f\n\0z", 13)),
+            "'a\\x1b]2;X\\x07\\x9b\\xff\\x7f\\x0a\\x00z'");
+  const ParsedOptions parsed = parse({"--port-index", "\x1b[2J"});
+  ASSERT_TRUE(parsed.error);
+  EXPECT_EQ(parsed.error->find('\x1b'), std::string::npos) << *parsed.error;
+  EXPECT_NE(parsed.error->find("'\\x1b[2J'"), std::string::npos) << *parsed.error;
 }
 
 TEST(Options, DefaultsReadStandardInputWithPortIndexThree) {

@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "call_script.h"
 #include "document/document_text.h"
-#include "psdrv_binary_fixture.h"
+#include "psdrv_fixture.h"
 #include "support/render.h"
 
 namespace psdrv::host {
@@ -94,10 +92,11 @@ TEST_F(PsdrvBinary, HandleWordIsTheLastOpenOrCtl6) {
   const RunResult after =
       run({"--replies", "--alert-answer", "1"},
           "open_workstation ctl6=5 int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0\n"
-          "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0 ctl6=3\n0\n");
+          "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0 ctl6=3\n0\n"
+          "close_workstation\n");
   EXPECT_EQ(after.status, 0) << after.err;
   const std::vector<std::string> lines = split_lines(after.out);
-  ASSERT_EQ(lines.size(), 5u) << after.out;
+  ASSERT_EQ(lines.size(), 6u) << after.out;
   const char* handles[] = {"handle=5", "handle=5", "handle=5", "handle=3", "handle=5"};
   for (std::size_t i = 0; i < 5; ++i) {
     const std::vector<std::string> words = split_words(lines[i]);
@@ -254,15 +253,6 @@ TEST_F(PsdrvBinary, UsageErrorsExitTwoBeforeAnyCall) {
 
 namespace psdrv::host {
 namespace {
-
-std::string with_crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 TEST_F(PsdrvBinary, OpenAndCloseWriteTheEmptyDocumentWithThePreamble) {
   const RunResult r = run({"--driver-dir", PSDRV_SOURCE_DIR "/driver", "-"},

@@ -88,6 +88,23 @@ TEST_F(FileOutput, FileThatCannotBeCreatedShowsAlert8) {
   EXPECT_EQ(alerts_shown(), 1u) << "no further alerts";
 }
 
+// A write that a file system reports only at the close (a network disk, a
+// quota) is a failed write like any other.
+TEST_F(FileOutput, AFailedCloseShowsAlert9) {
+  set_driver_directory(2, "");
+  files.add_file("C:\\PRTRERR.STR", "~0~1~2~3~4~5~6~7~8~1nine~10~");
+  open_file_output();
+  put(10);
+  files.fail_close = true;
+  channel_close();
+  ASSERT_EQ(alerts_shown(), 1u);
+  EXPECT_EQ(alerts.shown[0].text, "nine");
+  EXPECT_NE(state.output_suppressed, 0);
+  EXPECT_EQ(state.out_handle, 0);
+  EXPECT_EQ(files.open_handles(), 0);
+  EXPECT_EQ(memory.outstanding(), 0);
+}
+
 struct WriteFault {
   const char* name;
   int fail_write_at;

@@ -36,7 +36,11 @@ class InterpLink : public DriverTest {
     install_platform({&files, &memory, &clock, &serial, &parallel, &alerts, &interp});
     state.port_type = kPortInterpreter;
   }
-  ~InterpLink() override { EXPECT_FALSE(interp.stalled) << "the link kept asking for ever"; }
+  ~InterpLink() override {
+    // The channel a case left open is closed while its interpreter lives.
+    fresh_load();
+    EXPECT_FALSE(interp.stalled) << "the link kept asking for ever";
+  }
 
   // A fresh driver and interpreter, for the next case of a table.
   void reset() {

@@ -140,6 +140,23 @@ TEST_F(ParallelOutput, OpenGivesUpWhenTheUserDoes) {
   EXPECT_EQ(parallel.print_calls, 0);
 }
 
+// The waits poll the printer; between two polls they let the processor go,
+// so a printer that is not there does not cost a processor for 30 seconds.
+TEST_F(ParallelOutput, WaitsPauseBetweenTheirTries) {
+  parallel.clock_step = 1;
+  parallel.steady = kIoError;
+  channel_open();
+  EXPECT_EQ(clock.idles, parallel.status_calls - 1) << "a pause after every failed try";
+  fresh_load();
+  state.port_type = kPortParallel;
+  clock.idles = 0;
+  parallel.steady = kReady;
+  channel_open();
+  parallel.script = {kNoPaper, kNoPaper};
+  out_byte('x');
+  EXPECT_EQ(clock.idles, 2);
+}
+
 TEST_F(ParallelOutput, RequestsGoToThePortNumber) {
   struct PortRecorder final : ParallelBios {
     std::vector<std::uint8_t> ports;

@@ -94,6 +94,47 @@ TEST_F(SerialOutput, TimedOutSendIsRepeated) {
   EXPECT_EQ(state.output_suppressed, 0);
 }
 
+// A line whose CTS and DSR drop is a printer that is gone, not one that is
+// slow: after 3 seconds the user is asked, and giving up switches the
+// output off.
+TEST_F(SerialOutput, ALineThatGoesAwayIsAskedAboutAndGivenUp) {
+  channel_open();
+  out_byte('a');
+  serial.vanished = true;
+  out_byte('b');
+  out_byte('c');
+  EXPECT_FALSE(serial.stalled) << "retried for ever";
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].text, "port");
+  EXPECT_NE(state.output_suppressed, 0);
+  EXPECT_EQ(sent(), "a");
+  EXPECT_GT(clock.idles, 0) << "the wait lets the processor go between its polls";
+}
+
+TEST_F(SerialOutput, ALineThatComesBackOnRetryTakesTheByte) {
+  channel_open();
+  serial.vanished = true;
+  alerts.answers = {2};
+  alerts.on_show = [&](const SimAlerts::Shown&) { serial.vanished = false; };
+  out_byte('b');
+  EXPECT_FALSE(serial.stalled);
+  EXPECT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(serial.init_params.size(), 2u) << "the retry initialises the port again";
+  EXPECT_EQ(sent(), "b");
+  EXPECT_EQ(state.output_suppressed, 0);
+}
+
+TEST_F(SerialOutput, ALineThatGoesAwayWhileHeldByXoffIsAskedAbout) {
+  channel_open();
+  serial.incoming = {kXoff};
+  serial.on_receive_timeout = [](SimSerial& s) { s.vanished = true; };
+  out_byte('x');
+  EXPECT_FALSE(serial.stalled) << "waited for an XON that cannot come";
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_NE(state.output_suppressed, 0);
+  EXPECT_EQ(sent(), "");
+}
+
 TEST_F(SerialOutput, XoffBetweenRepeatedSendsIsHonoured) {
   channel_open();
   serial.send_timeouts = 1;

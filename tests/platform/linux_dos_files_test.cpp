@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +23,10 @@ using test::TempDir;
 
 class LinuxDosFilesTest : public ::testing::Test {
  protected:
-  LinuxDosFilesTest() { EXPECT_TRUE(files.map_drive('C', dir.path().c_str())); }
+  LinuxDosFilesTest() {
+    EXPECT_TRUE(files.map_drive('C', dir.path().c_str()));
+    signal(SIGPIPE, SIG_IGN);  // the host ignores it too
+  }
 
   std::string mapped(const char* name) {
     char out[LinuxDosFiles::kMaxHostPath];
@@ -82,7 +88,7 @@ TEST_F(LinuxDosFilesTest, MapsNamesThroughTheDriveTableWithoutRegardToCase) {
       {d + "\\fonts\\sub\\COUR.pfb", d + "/Fonts/Sub/Cour.PFB"},  // host path, backslashes
       {"NOSUCH\\FILE.TXT", "NOSUCH/FILE.TXT"},                    // relative to the cwd
       {"C:\\..\\DATA.TXT", d + "/DATA.TXT"},                     // ".." stays at the drive root
-      {"C:\\FONTS\\..\\..\\..\\DATA.TXT", d + "/Fonts/../DATA.TXT"},
+      {"C:\\FONTS\\..\\..\\..\\DATA.TXT", d + "/DATA.TXT"},
       {"C:\\.\\FONTS\\.\\SUB\\COUR.PFB", d + "/Fonts/Sub/Cour.PFB"},
       {"Q:\\DATA.TXT", "<none>"},                                 // unknown drive
       {"Q:NUL", "<none>"},
@@ -152,6 +158,42 @@ TEST_F(LinuxDosFilesTest, DeviceNamesMapToDevicesInAnyDirectory) {
   EXPECT_EQ(mapped("COM4"), "/dev/ttyUSB0");
   EXPECT_FALSE(files.set_printer_device(3, "/dev/lp3"));
   EXPECT_FALSE(files.set_serial_device(4, "/dev/ttyS4"));
+}
+
+TEST_F(LinuxDosFilesTest, LinksOnADriveAreFollowedButNeverOutOfIt) {
+  TempDir outside;
+  outside.make_dir("deep");
+  outside.write("SECRET.TXT", "x");
+  dir.make_dir("sub");
+  dir.write("sub/IN.TXT", "x");
+  ASSERT_EQ(symlink((outside.path() + "/deep").c_str(), dir.at("Out").c_str()), 0);
+  ASSERT_EQ(symlink(dir.at("sub").c_str(), dir.at("In").c_str()), 0);
+  ASSERT_EQ(symlink("sub/IN.TXT", dir.at("rel.txt").c_str()), 0);
+  ASSERT_EQ(symlink("../SECRET.TXT", dir.at("sub/up.txt").c_str()), 0);
+  ASSERT_EQ(symlink(dir.at("nothing").c_str(), dir.at("dangling").c_str()), 0);
+  const std::string d = dir.path();
+  struct Case {
+    const char* dos;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"C:\\OUT\\..\\ESCAPE.PS", "<none>"},  // ".." after the link would leave the drive
+      {"C:\\OUT\\X.PS", "<none>"},
+      {"C:\\OUT", "<none>"},
+      {"C:\\IN\\IN.TXT", d + "/sub/IN.TXT"},
+      {"C:\\IN\\..\\NEW.PS", d + "/NEW.PS"},  // ".." of the real directory, inside
+      {"C:\\REL.TXT", d + "/sub/IN.TXT"},
+      {"C:\\SUB\\UP.TXT", d + "/SECRET.TXT"},   // inside: nothing of that name, kept as spelled
+      {"C:\\DANGLING", "<none>"},
+  };
+  dir.write("SECRET.TXT", "inside");
+  for (const Case& c : cases) EXPECT_EQ(mapped(c.dos), c.host) << c.dos;
+  EXPECT_EQ(files.create("C:\\OUT\\..\\ESCAPE.PS"), 0);
+  EXPECT_FALSE(outside.exists("ESCAPE.PS"));
+
+  // A name without a drive is a host path: links are the host's business.
+  const std::string host_name = d + "/Out/X.PS";
+  EXPECT_EQ(mapped(host_name.c_str()), host_name);
 }
 
 // --- Handles ---
@@ -312,6 +354,59 @@ TEST_F(LinuxDosFilesTest, ConWritesTheStandardOutput) {
   EXPECT_EQ(dir.read("screen"), "on screen");
 }
 
+TEST_F(LinuxDosFilesTest, OnlyRegularFilesAreRead) {
+  dir.make_dir("SUB");
+  ASSERT_EQ(mkfifo(dir.at("PIPE.CNF").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.at("ZERO.CNF").c_str()), 0);
+  for (const char* name : {"C:\\PIPE.CNF", "C:\\ZERO.CNF", "C:\\SUB"}) {
+    EXPECT_EQ(files.open(name, kOpenRead), 0) << name;  // and no wait for a writer
+  }
+  // The output devices are never read: a printer that does not speak
+  // would hold the reader for ever.
+  dir.write("com1.dev", "");
+  ASSERT_TRUE(files.set_serial_device(0, dir.at("com1.dev").c_str()));
+  EXPECT_EQ(files.open("COM1", kOpenRead), 0);
+  EXPECT_EQ(files.open("LPT1", kOpenRead), 0);
+}
+
+TEST_F(LinuxDosFilesTest, AnOutputFifoIsWrittenOnlyAndNeedsAReader) {
+  ASSERT_EQ(mkfifo(dir.at("out.fifo").c_str(), 0600), 0);
+  EXPECT_EQ(files.open("C:\\OUT.FIFO", kOpenReadWrite), 0) << "no reader";
+  EXPECT_EQ(files.create("C:\\out.fifo"), 0);
+
+  const int reader = ::open(dir.at("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const std::uint16_t h = files.open("C:\\OUT.FIFO", kOpenReadWrite);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(write_text(h, "%!PS"), 4);
+  std::uint8_t byte = 0;
+  EXPECT_EQ(files.read(h, &byte, 1), -1) << "never a reader of its own pipe";
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 4);
+  EXPECT_STREQ(got, "%!PS");
+  ::close(reader);
+  EXPECT_EQ(write_text(h, "more"), -1) << "the reader left: EPIPE, not SIGPIPE";
+  files.close(h);
+}
+
+TEST_F(LinuxDosFilesTest, ComnOnATtyIsARawLine) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  ASSERT_TRUE(files.set_serial_device(1, ptsname(master)));
+  const std::uint16_t h = files.open("C:\\COM2", kOpenReadWrite);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(write_text(h, "a\r\nb\n\x11\x13"), 7);
+  char got[16] = {};
+  pollfd p{master, POLLIN, 0};
+  ASSERT_GT(poll(&p, 1, 2000), 0);
+  EXPECT_EQ(::read(master, got, sizeof got), 7);
+  EXPECT_EQ(std::string(got, 7), "a\r\nb\n\x11\x13") << "no CR before the LF, no flow control";
+  files.close(h);
+  ::close(master);
+}
+
 // --- Directory searches ---
 
 class LinuxDosFilesSearchTest : public LinuxDosFilesTest {
@@ -451,6 +546,36 @@ TEST_F(LinuxDosFilesSearchTest, StaleOrForeignDtaFindsNothing) {
   std::uint8_t garbage[kDtaSize];
   std::memset(garbage, 0xFF, sizeof garbage);
   EXPECT_FALSE(files.find_next(garbage));
+}
+
+// A directory that has not changed for a while is read once and its
+// listing kept; one that changes is read again.
+TEST_F(LinuxDosFilesSearchTest, AQuietDirectoryIsListedOnce) {
+  const timespec long_ago[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  const std::string fonts = dir.at("Fonts");
+  ASSERT_EQ(utimensat(AT_FDCWD, fonts.c_str(), long_ago, 0), 0);
+  const unsigned long reads = files.directory_reads();
+  EXPECT_EQ(search("C:\\FONTS\\COUR.PFI", 3), std::vector<std::string>{"cour.pfi"});
+  EXPECT_EQ(search("C:\\FONTS\\*.PFI", 3).size(), 3u);
+  EXPECT_TRUE(search("C:\\FONTS\\NONE.PFB", 3).empty());
+  EXPECT_EQ(files.directory_reads(), reads + 1);
+
+  // A directory that changes is read again, at once: it was changed just
+  // now, so its listing is not kept either.
+  ASSERT_EQ(unlink(dir.at("Fonts/cour.pfi").c_str()), 0);
+  EXPECT_TRUE(search("C:\\FONTS\\COUR.PFI", 3).empty());
+  dir.write("Fonts/NEW.PFI", "x");
+  EXPECT_EQ(search("C:\\FONTS\\NEW.PFI", 3), std::vector<std::string>{"NEW.PFI"});
+  EXPECT_EQ(search("C:\\FONTS\\NEW.PFI", 3), std::vector<std::string>{"NEW.PFI"});
+  EXPECT_EQ(files.directory_reads(), reads + 4);
+
+  // So does one this object writes into.
+  ASSERT_EQ(utimensat(AT_FDCWD, fonts.c_str(), long_ago, 0), 0);
+  EXPECT_TRUE(search("C:\\FONTS\\MADE.PFI", 3).empty());
+  const std::uint16_t h = files.create("C:\\FONTS\\MADE.PFI");
+  ASSERT_NE(h, 0);
+  files.close(h);
+  EXPECT_EQ(search("C:\\FONTS\\MADE.PFI", 3), std::vector<std::string>{"MADE.PFI"});
 }
 
 TEST_F(LinuxDosFilesSearchTest, SearchInUseKeepsItsSlot) {

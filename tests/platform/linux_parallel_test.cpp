@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -54,6 +56,34 @@ TEST_F(LinuxParallelTest, PlainFileTakesTheBytesAndReportsReady) {
   for (char c : std::string("%!PS\n\x04"))
     EXPECT_EQ(parallel.print(2, static_cast<std::uint8_t>(c)), kPrinterReady);
   EXPECT_EQ(dir.read("printer"), std::string("%!PS\n\x04"));
+}
+
+// A file that others write too (the DOS name of the same printer) gets every
+// byte at its end: nothing is written over.
+TEST_F(LinuxParallelTest, PlainFileIsAppendedTo) {
+  dir.write("printer", "");
+  ASSERT_TRUE(parallel.set_device(0, dir.at("printer").c_str()));
+  EXPECT_EQ(parallel.print(0, 'a'), kPrinterReady);
+  {
+    std::ofstream other(dir.at("printer"), std::ios::binary | std::ios::app);
+    other << "OTHER";
+  }
+  EXPECT_EQ(parallel.print(0, 'b'), kPrinterReady);
+  EXPECT_EQ(dir.read("printer"), "aOTHERb");
+}
+
+TEST_F(LinuxParallelTest, FifoWhoseReaderLeavesIsAnIoError) {
+  signal(SIGPIPE, SIG_IGN);
+  const std::string fifo = dir.at("lp.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(parallel.status(0), 0x09) << "no FIFO device yet";
+  ASSERT_TRUE(parallel.set_device(0, fifo.c_str()));
+  EXPECT_EQ(parallel.status(0), 0x09) << "no reader: no printer";
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(parallel.print(0, 'x'), kPrinterReady);
+  ::close(reader);
+  EXPECT_NE(parallel.print(0, 'y') & kPrinterIoError, 0);
 }
 
 TEST_F(LinuxParallelTest, FifoTakesTheBytesWhileSomeoneReads) {

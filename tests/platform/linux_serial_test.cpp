@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -200,6 +202,84 @@ TEST_F(LinuxSerialTest, PortUsedBeforeInitIsOpenedRaw) {
   const termios t = slave_termios();
   EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
   EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+}
+
+// A line whose far end hangs up fails: its lines read down from then on,
+// so that the driver sees a printer that is not there, not a slow one.
+TEST_F(LinuxSerialTest, AHungUpLineReadsAsOneWithItsLinesDown) {
+  serial.init(0, kSerial9600N81);
+  EXPECT_EQ(serial.send(0, 'a') & kLineTimeout, 0);
+  EXPECT_EQ(from_port(1), "a");
+  ::close(master);
+  master = -1;
+  const std::uint16_t status = serial.status(0);
+  EXPECT_NE(status & 0x8000, 0);
+  EXPECT_EQ(status & (kModemCts | kModemDsr), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_NE(serial.send(0, 'b') & kLineTimeout, 0);
+  EXPECT_NE(serial.receive(0) & 0x8000, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500))
+      << "a failed line answers at once";
+  // A retry opens the device again; a pty whose master is gone stays gone.
+  EXPECT_EQ(serial.init(0, kSerial9600N81) & (kModemCts | kModemDsr), 0);
+}
+
+TEST_F(LinuxSerialTest, AFailedWriteFailsTheLineUntilInit) {
+  test::TempDir dir;
+  const std::string fifo = dir.at("com.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(serial.set_device(1, fifo.c_str()));
+  EXPECT_EQ(serial.init(1, kSerial9600N81) & (kModemCts | kModemDsr), kModemCts | kModemDsr);
+  signal(SIGPIPE, SIG_IGN);
+  ::close(reader);  // the reader leaves: EPIPE
+  EXPECT_NE(serial.send(1, 'x') & kLineTimeout, 0);
+  EXPECT_EQ(serial.status(1) & (kModemCts | kModemDsr), 0);
+  // A new reader and an init bring the line back.
+  const int again = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(again, 0);
+  EXPECT_EQ(serial.init(1, kSerial9600N81) & (kModemCts | kModemDsr), kModemCts | kModemDsr);
+  EXPECT_EQ(serial.send(1, 'y') & kLineTimeout, 0);
+  char got = 0;
+  EXPECT_EQ(::read(again, &got, 1), 1);
+  EXPECT_EQ(got, 'y');
+  ::close(again);
+}
+
+// A FIFO or a file cannot answer: what the driver wrote must never come back
+// to it as the printer's reply.
+TEST_F(LinuxSerialTest, AFifoOrAFileIsNeverReadBack) {
+  test::TempDir dir;
+  const std::string fifo = dir.at("com.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  dir.write("com.file", "OLD");
+  ASSERT_TRUE(serial.set_device(1, fifo.c_str()));
+  ASSERT_TRUE(serial.set_device(2, dir.at("com.file").c_str()));
+  for (std::uint8_t port : {1, 2}) {
+    serial.init(port, kSerial9600N81);
+    for (char c : std::string("\x13%!PS")) serial.send(port, static_cast<std::uint8_t>(c));
+    EXPECT_EQ((serial.status(port) >> 8) & kLineDataReady, 0) << int{port};
+    EXPECT_NE(serial.receive(port) & 0x8000, 0) << int{port};
+  }
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 5);
+  EXPECT_EQ(std::string(got, 5), "\x13%!PS");
+  EXPECT_EQ(dir.read("com.file"), "OLD\x13%!PS") << "a file takes the bytes at its end";
+  ::close(reader);
+}
+
+// A FIFO without reader is a port that is not ready, not one that blocks.
+TEST_F(LinuxSerialTest, AFifoWithoutReaderIsNotReady) {
+  test::TempDir dir;
+  const std::string fifo = dir.at("com.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(serial.set_device(1, fifo.c_str()));
+  const std::uint16_t init = serial.init(1, kSerial9600N81);
+  EXPECT_NE(init & 0x8000, 0);
+  EXPECT_EQ(init & (kModemCts | kModemDsr), 0);
 }
 
 TEST_F(LinuxSerialTest, MissingDeviceOrPortTimesOut) {

@@ -28,8 +28,9 @@ DriverTest::DriverTest() {
 }
 
 DriverTest::~DriverTest() {
-  install_platform({});
+  // A channel left open is closed while the simulators are still there.
   fresh_load();
+  install_platform({});
 }
 
 HostCall& DriverTest::call(HostCall& c, std::uint16_t ax) {

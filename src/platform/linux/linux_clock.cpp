@@ -12,4 +12,10 @@ std::uint8_t LinuxClock::seconds() {
   return static_cast<std::uint8_t>(local.tm_sec % 60);
 }
 
+void LinuxClock::idle() {
+  constexpr long kIdleNanoseconds = 10L * 1000 * 1000;
+  const timespec pause{0, kIdleNanoseconds};
+  nanosleep(&pause, nullptr);
+}
+
 }  // namespace psdrv

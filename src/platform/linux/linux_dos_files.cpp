@@ -5,11 +5,18 @@
 // descriptor for reading and one for writing; they are the same except for
 // CON, which reads standard input and writes standard output.
 //
-// A directory search reads the whole directory at find_first, keeps the
-// matching files sorted by name (strcmp order, so results do not depend on
-// the file system's order) in one of a few search slots, and puts the slot
-// number, the slot's generation and the index of the next file into the
-// reserved bytes of the DTA. find_next works only from those bytes: a DTA
+// A file opened for reading must be a regular file: a device or a pipe
+// could hand a reader bytes without end. An output that is a FIFO is opened
+// for writing only, and one without reader cannot be opened. The shared
+// FileGuard, when set, keeps every open from writing a file the driver
+// reads and from reading an output that is open.
+//
+// A directory search takes its names from the listing of the directory,
+// which is read once and kept for as long as the directory stays as it was
+// (see Listing); it keeps the matching files sorted by name (strcmp order,
+// so results do not depend on the file system's order) in one of a few
+// search slots, and puts the slot number, the slot's generation and the
+// index of the next file into the reserved bytes of the DTA. find_next works only from those bytes: a DTA
 // saved and restored around another search continues where it was saved,
 // and a DTA whose slot has since been reused, or that never came from this
 // object, finds nothing.
@@ -17,6 +24,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,10 +35,13 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/limits.h"
 #include "platform/dos_names.h"
+#include "platform/linux/device_io.h"
+#include "platform/linux/file_guard.h"
 
 namespace psdrv {
 namespace {
@@ -133,16 +145,21 @@ Device device_of(const char* name) {
   return {};
 }
 
-int open_flags(DosOpenMode mode) {
-  switch (mode) {
-    case kOpenWrite:
-      return O_WRONLY;
-    case kOpenReadWrite:
-      return O_RDWR;
-    case kOpenRead:
-    default:
-      return O_RDONLY;
-  }
+int open_retrying(const char* path, int flags) {
+  int fd = -1;
+  do {
+    fd = ::open(path, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool set_blocking(int fd) {
+  const int status = fcntl(fd, F_GETFL);
+  return status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
+bool same_time(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // DOS packs a time as hours:5 minutes:6 two-seconds:5 and a date as
@@ -171,6 +188,7 @@ struct LinuxDosFiles::Impl {
   struct Handle {
     int read_fd = -1;
     int write_fd = -1;
+    bool output = false;  // write_fd was admitted by the guard as an output
   };
   struct Found {
     char name[kSearchNameMax + 1]{};
@@ -184,6 +202,22 @@ struct LinuxDosFiles::Impl {
     std::uint64_t last_used = 0;
     std::vector<Found> files;
   };
+  // The 8.3 names of the last directory searched. A directory of thousands
+  // of fonts is searched once per font, so it is read once and kept while
+  // its identity and times stay the same. A listing taken within a second
+  // of the directory's last change of entries is not kept, since a further
+  // change in the same tick of the file system's clock would not move the
+  // time. Every file this object creates or writes drops it too.
+  struct Listing {
+    std::string directory;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    bool valid = false;
+    std::vector<std::string> names;
+    std::unordered_multimap<std::string, std::size_t> by_fcb;  // exact look-ups
+  };
 
   std::string drives[kDriveCount];
   std::string printers[kPrinterDevices];
@@ -191,6 +225,9 @@ struct LinuxDosFiles::Impl {
   Handle handles[kMaxHandles];
   Search searches[kSearchSlots];
   std::uint64_t use_clock = 0;
+  Listing listing;
+  unsigned long directory_reads = 0;
+  FileGuard* guard = nullptr;
 
   Impl() {
     for (unsigned i = 0; i < kPrinterDevices; ++i) printers[i] = "/dev/lp" + std::to_string(i);
@@ -201,10 +238,17 @@ struct LinuxDosFiles::Impl {
     for (Handle& h : handles) release(h);
   }
 
-  static void release(Handle& h) {
-    if (h.read_fd >= 0) ::close(h.read_fd);
-    if (h.write_fd >= 0 && h.write_fd != h.read_fd) ::close(h.write_fd);
+  // Closes the descriptors of a handle; false when a close reports an error.
+  bool release(Handle& h) {
+    bool ok = true;
+    if (h.write_fd >= 0) {
+      drain_output(h.write_fd);
+      if (h.output && guard != nullptr) guard->release_writer(h.write_fd);
+    }
+    if (h.read_fd >= 0 && ::close(h.read_fd) != 0) ok = false;
+    if (h.write_fd >= 0 && h.write_fd != h.read_fd && ::close(h.write_fd) != 0) ok = false;
     h = Handle{};
+    return ok;
   }
 
   Handle* handle_of(std::uint16_t handle) {
@@ -215,17 +259,20 @@ struct LinuxDosFiles::Impl {
   }
 
   // Files the descriptors under a free handle; closes them when none is free.
-  std::uint16_t take_handle(int read_fd, int write_fd) {
+  std::uint16_t take_handle(int read_fd, int write_fd, bool output) {
     for (std::size_t i = 0; i < kMaxHandles; ++i) {
       if (handles[i].read_fd < 0) {
-        handles[i] = Handle{read_fd, write_fd};
+        handles[i] = Handle{read_fd, write_fd, output};
         return static_cast<std::uint16_t>(i + kFirstHandle);
       }
     }
-    Handle h{read_fd, write_fd};
+    Handle h{read_fd, write_fd, output};
     release(h);
     return 0;
   }
+
+  bool admit_reader(int fd) const { return guard == nullptr || guard->admit_reader(fd); }
+  bool admit_writer(int fd) const { return guard == nullptr || guard->admit_writer(fd); }
 
   // Appends one component to the host path in out, matching it without
   // regard to case when it does not exist as spelled.
@@ -267,26 +314,23 @@ struct LinuxDosFiles::Impl {
     return append(out, limit, length, chosen, std::strlen(chosen));
   }
 
-  // Maps a DOS name to a host path, file names only (no devices).
-  bool map_path(const char* name, char* out, std::size_t limit) const {
-    if (limit == 0) return false;
-    out[0] = '\0';
+  // Maps the part of a DOS name after its drive letter under the drive's
+  // root. Every component is resolved as the kernel would resolve it, links
+  // included, so the path stays inside the root: ".." at the root stays
+  // there, as in DOS, and a name whose link leads out of the drive (or to
+  // nothing) is not found. Components that do not exist are kept as spelled.
+  bool map_on_drive(const std::string& root, const char* rest, char* out, std::size_t limit) const {
+    char real_root[PATH_MAX];
+    if (realpath(root.c_str(), real_root) == nullptr) return false;
     std::size_t length = 0;
-    const char* rest = name;
-    if (has_drive(name)) {
-      const std::string& root = drives[dos_upper(name[0]) - 'A'];
-      if (root.empty()) return false;
-      std::size_t n = root.size();
-      while (n > 1 && root[n - 1] == '/') --n;
-      if (!append(out, limit, &length, root.data(), n)) return false;
-      rest = name + 2;
-    } else if (is_separator(name[0])) {
-      if (!append(out, limit, &length, "/", 1)) return false;
-    }
-    // On a drive, as in DOS, ".." at the root stays at the root: a name
-    // never leaves the directory its drive is mapped to.
-    const bool on_drive = rest != name;
-    int depth = 0;
+    const std::size_t root_length = std::strlen(real_root);
+    if (!append(out, limit, &length, real_root, root_length)) return false;
+    const auto inside = [&](const char* path) {
+      if (root_length == 1) return true;  // the drive is the whole file system
+      return std::strncmp(path, real_root, root_length) == 0 &&
+             (path[root_length] == '\0' || path[root_length] == '/');
+    };
+
     const char* p = rest;
     while (*p != '\0') {
       while (is_separator(*p)) ++p;
@@ -294,16 +338,48 @@ struct LinuxDosFiles::Impl {
       while (*p != '\0' && !is_separator(*p)) ++p;
       if (p == begin) break;
       const std::size_t n = static_cast<std::size_t>(p - begin);
-      if (on_drive) {
-        if (n == 1 && begin[0] == '.') continue;
-        if (n == 2 && begin[0] == '.' && begin[1] == '.') {
-          if (depth == 0) continue;
-          --depth;
-        } else {
-          ++depth;
-        }
+      if (n == 1 && begin[0] == '.') continue;
+      if (n == 2 && begin[0] == '.' && begin[1] == '.') {
+        // The path so far holds no link, so its parent is the lexical one.
+        if (length == root_length) continue;
+        std::size_t cut = length;
+        while (cut > root_length && out[cut - 1] != '/') --cut;
+        length = cut > root_length ? cut - 1 : root_length;
+        if (length == 0) length = 1;  // the root "/"
+        out[length] = '\0';
+        continue;
       }
       if (!append_component(out, limit, &length, begin, n)) return false;
+      struct stat st {};
+      if (lstat(out, &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+      char resolved[PATH_MAX];
+      if (realpath(out, resolved) == nullptr || !inside(resolved)) return false;
+      length = 0;
+      if (!append(out, limit, &length, resolved, std::strlen(resolved))) return false;
+    }
+    return true;
+  }
+
+  // Maps a DOS name to a host path, file names only (no devices).
+  bool map_path(const char* name, char* out, std::size_t limit) const {
+    if (limit == 0) return false;
+    out[0] = '\0';
+    if (has_drive(name)) {
+      const std::string& root = drives[dos_upper(name[0]) - 'A'];
+      return !root.empty() && map_on_drive(root, name + 2, out, limit);
+    }
+    // A name without a drive is a host path, taken as it is spelled.
+    std::size_t length = 0;
+    if (is_separator(name[0]) && !append(out, limit, &length, "/", 1)) return false;
+    const char* p = name;
+    while (*p != '\0') {
+      while (is_separator(*p)) ++p;
+      const char* begin = p;
+      while (*p != '\0' && !is_separator(*p)) ++p;
+      if (p == begin) break;
+      if (!append_component(out, limit, &length, begin, static_cast<std::size_t>(p - begin))) {
+        return false;
+      }
     }
     if (length == 0) return append(out, limit, &length, ".", 1);
     return true;
@@ -324,45 +400,130 @@ struct LinuxDosFiles::Impl {
     return !has_drive(name) || !drives[dos_upper(name[0]) - 'A'].empty();
   }
 
-  std::uint16_t open_device(const Device& d, int access) {
-    if (d.kind == DeviceKind::kConsole) {
-      // Reading CON reads the keyboard, writing it writes the screen.
-      const int read_fd = fcntl(0, F_DUPFD_CLOEXEC, 0);
-      const int write_fd = fcntl(1, F_DUPFD_CLOEXEC, 0);
-      if (read_fd < 0 || write_fd < 0) {
-        Handle h{read_fd, write_fd};
-        release(h);
-        return 0;
-      }
-      return take_handle(read_fd, write_fd);
+  std::uint16_t open_console(DosOpenMode mode) {
+    // Reading CON reads the keyboard, writing it writes the screen.
+    const int read_fd = fcntl(0, F_DUPFD_CLOEXEC, 0);
+    const int write_fd = fcntl(1, F_DUPFD_CLOEXEC, 0);
+    const bool output = mode != kOpenRead;
+    if (read_fd < 0 || write_fd < 0 || (output && !admit_writer(write_fd))) {
+      Handle h{read_fd, write_fd, false};
+      release(h);
+      return 0;
     }
-    const char* path = "/dev/null";
-    if (const std::string* p = device_path(d)) path = p->c_str();
-    // O_NONBLOCK lets the open pass a printer that is off line or a line
-    // without carrier; the writes then wait as DOS's would.
-    const int flags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(path, access | flags);
-    if (fd < 0 && access == O_RDWR) fd = ::open(path, O_WRONLY | flags);
-    if (fd < 0) return 0;
-    const int status = fcntl(fd, F_GETFL);
-    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    return take_handle(fd, fd);
+    return take_handle(read_fd, write_fd, output);
   }
 
-  std::uint16_t open_file(const char* name, int flags) {
-    char path[kMaxHostPath];
-    if (!map_path(name, path, sizeof path)) return 0;
-    int fd = -1;
-    do {
-      fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
+  // The printer and serial devices are outputs: reading one would wait for
+  // ever for a printer to speak. A tty is set raw, as the serial port is,
+  // so that no byte of the document is changed on its way.
+  std::uint16_t open_device(const Device& d, DosOpenMode mode) {
+    if (d.kind == DeviceKind::kConsole) return open_console(mode);
+    if (d.kind == DeviceKind::kNull) {
+      const int access = mode == kOpenRead ? O_RDONLY : O_RDWR;
+      const int fd = open_retrying("/dev/null", access | O_CLOEXEC);
+      return fd < 0 ? 0 : take_handle(fd, fd, false);
+    }
+    if (mode == kOpenRead) return 0;
+    // Opened without waiting, so that a printer that is off line or a line
+    // without carrier does not hold the open; the writes then wait as
+    // DOS's would.
+    const int fd = open_output_device(device_path(d)->c_str(), mode == kOpenReadWrite);
+    if (fd < 0) return 0;
+    if (!admit_writer(fd) || !set_blocking(fd)) {
+      Handle h{fd, fd, false};
+      release(h);
+      return 0;
+    }
+    if (isatty(fd)) set_raw_keeping_speed(fd);
+    return take_handle(fd, fd, true);
+  }
+
+  // Only regular files are read. The open does not wait, so that a FIFO
+  // without writer cannot hold it.
+  std::uint16_t open_for_reading(const char* path) {
+    const int fd = open_retrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return 0;
     struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !set_blocking(fd) || !admit_reader(fd)) {
+      ::close(fd);
+      return 0;
+    }
+    return take_handle(fd, fd, false);
+  }
+
+  // A FIFO is written only, and needs a reader. A file is cut by create()
+  // only once the guard has let it be written.
+  std::uint16_t open_for_writing(const char* path, DosOpenMode mode, bool create) {
+    listing.valid = false;
+    struct stat st {};
+    int fd = -1;
+    if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) {
+      fd = open_output_device(path, false);
+      if (fd >= 0 && !set_blocking(fd)) {
+        ::close(fd);
+        fd = -1;
+      }
+    } else {
+      const int access = mode == kOpenWrite && !create ? O_WRONLY : O_RDWR;
+      fd = open_retrying(path, access | (create ? O_CREAT : 0) | O_CLOEXEC | O_NOCTTY);
+    }
+    if (fd < 0) return 0;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
       ::close(fd);
       return 0;
     }
-    return take_handle(fd, fd);
+    if (!admit_writer(fd)) {
+      ::close(fd);
+      return 0;
+    }
+    if (create && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+      Handle h{fd, fd, true};
+      release(h);
+      return 0;
+    }
+    return take_handle(fd, fd, true);
+  }
+
+  std::uint16_t open_file(const char* name, DosOpenMode mode, bool create) {
+    char path[kMaxHostPath];
+    if (!map_path(name, path, sizeof path)) return 0;
+    if (mode == kOpenRead && !create) return open_for_reading(path);
+    return open_for_writing(path, mode, create);
+  }
+
+  // The names of the directory at host_dir, from the listing when it still
+  // holds; false when the directory cannot be read.
+  const std::vector<std::string>* names_of(const char* host_dir) {
+    struct stat st {};
+    if (::stat(host_dir, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    if (listing.valid && listing.directory == host_dir && listing.device == st.st_dev &&
+        listing.inode == st.st_ino && same_time(listing.modified, st.st_mtim) &&
+        same_time(listing.changed, st.st_ctim)) {
+      return &listing.names;
+    }
+    listing.valid = false;
+    listing.names.clear();
+    listing.by_fcb.clear();
+    DIR* dir = opendir(host_dir);
+    if (dir == nullptr) return nullptr;
+    ++directory_reads;
+    while (const dirent* entry = readdir(dir)) {
+      if (!dos_name_is_8_3(entry->d_name)) continue;
+      char fcb[kDosFcbNameSize];
+      dos_fcb_name(entry->d_name, fcb);
+      listing.by_fcb.emplace(std::string(fcb, sizeof fcb), listing.names.size());
+      listing.names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    listing.directory = host_dir;
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.modified = st.st_mtim;
+    listing.changed = st.st_ctim;
+    listing.valid = now.tv_sec > st.st_mtim.tv_sec + 1;
+    return &listing.names;
   }
 
   // The least recently used slot, a free one first.
@@ -429,6 +590,10 @@ bool LinuxDosFiles::set_serial_device(unsigned index, const char* host_path) {
   return true;
 }
 
+void LinuxDosFiles::set_guard(FileGuard* guard) { impl_->guard = guard; }
+
+unsigned long LinuxDosFiles::directory_reads() const { return impl_->directory_reads; }
+
 // Devices map to their host device; CON shows as /dev/stdout, though open()
 // duplicates the process's standard handles rather than opening that path.
 bool LinuxDosFiles::host_path(const char* dos_name, char* out, std::size_t out_size) const {
@@ -449,16 +614,17 @@ bool LinuxDosFiles::host_path(const char* dos_name, char* out, std::size_t out_s
 // directory exists; only the drive must be known.
 std::uint16_t LinuxDosFiles::open(const char* name, DosOpenMode mode) {
   if (name == nullptr || !impl_->drive_is_known(name)) return 0;
+  if (mode != kOpenRead && mode != kOpenWrite && mode != kOpenReadWrite) return 0;
   const Device d = device_of(name);
-  if (d.kind != DeviceKind::kNone) return impl_->open_device(d, open_flags(mode));
-  return impl_->open_file(name, open_flags(mode));
+  if (d.kind != DeviceKind::kNone) return impl_->open_device(d, mode);
+  return impl_->open_file(name, mode, false);
 }
 
 std::uint16_t LinuxDosFiles::create(const char* name) {
   if (name == nullptr || !impl_->drive_is_known(name)) return 0;
   const Device d = device_of(name);
-  if (d.kind != DeviceKind::kNone) return impl_->open_device(d, O_RDWR);
-  return impl_->open_file(name, O_RDWR | O_CREAT | O_TRUNC);
+  if (d.kind != DeviceKind::kNone) return impl_->open_device(d, kOpenReadWrite);
+  return impl_->open_file(name, kOpenReadWrite, true);
 }
 
 std::int32_t LinuxDosFiles::read(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) {
@@ -503,8 +669,9 @@ std::int64_t LinuxDosFiles::seek(std::uint16_t handle, std::int32_t offset, DosS
   return position < 0 ? -1 : static_cast<std::int64_t>(position);
 }
 
-void LinuxDosFiles::close(std::uint16_t handle) {
-  if (Impl::Handle* h = impl_->handle_of(handle)) Impl::release(*h);
+bool LinuxDosFiles::close(std::uint16_t handle) {
+  Impl::Handle* h = impl_->handle_of(handle);
+  return h != nullptr && impl_->release(*h);
 }
 
 // Only regular files with 8.3 names are found. A name beginning with a point
@@ -530,27 +697,37 @@ bool LinuxDosFiles::find_first(const char* pattern, std::uint8_t attribute_mask,
   char host_dir[kMaxHostPath];
   if (!impl_->map_path(directory, host_dir, sizeof host_dir)) return false;
 
-  DIR* dir = opendir(host_dir);
-  if (dir == nullptr) return false;
+  const std::vector<std::string>* names = impl_->names_of(host_dir);
+  if (names == nullptr) return false;
+  const int dir_fd = ::open(host_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return false;
   std::vector<Impl::Found> files;
-  const int dir_fd = dirfd(dir);
-  while (const dirent* entry = readdir(dir)) {
-    const char* name = entry->d_name;
-    if (!dos_name_is_8_3(name) || !dos_wildcard_match(last, name)) continue;
+  const auto consider = [&](const std::string& name) {
     struct stat st {};
-    if (fstatat(dir_fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (fstatat(dir_fd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
     Impl::Found f;
     if (name[0] == '.') f.attributes |= kAttrHidden;
     if ((st.st_mode & S_IWUSR) == 0) f.attributes |= kAttrReadOnly;
-    if ((f.attributes & ~attribute_mask) != 0) continue;
-    std::memcpy(f.name, name, std::strlen(name) + 1);
+    if ((f.attributes & ~attribute_mask) != 0) return;
+    std::memcpy(f.name, name.c_str(), name.size() + 1);
     pack_dos_time(st.st_mtime, &f.time, &f.date);
     f.size = static_cast<std::uint64_t>(st.st_size) > 0xFFFFFFFFu
                  ? 0xFFFFFFFFu
                  : static_cast<std::uint32_t>(st.st_size);
     files.push_back(f);
+  };
+  if (dos_has_wildcard(last)) {
+    for (const std::string& name : *names) {
+      if (dos_wildcard_match(last, name.c_str())) consider(name);
+    }
+  } else {
+    // A name without wildcards is looked up, not searched for.
+    char fcb[kDosFcbNameSize];
+    dos_fcb_name(last, fcb);
+    const auto [first, end] = impl_->listing.by_fcb.equal_range(std::string(fcb, sizeof fcb));
+    for (auto it = first; it != end; ++it) consider((*names)[it->second]);
   }
-  closedir(dir);
+  ::close(dir_fd);
   if (files.empty()) return false;
   std::sort(files.begin(), files.end(), [](const Impl::Found& a, const Impl::Found& b) {
     return std::strcmp(a.name, b.name) < 0;

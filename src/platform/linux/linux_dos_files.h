@@ -4,7 +4,8 @@
 // goes through the drive table, which maps each letter to a host directory;
 // a name without one is a host path, relative to the current directory or
 // absolute. Backslashes become slashes, and a component that does not exist
-// as spelled is matched without regard to case, as DOS would. The DOS device
+// as spelled is matched without regard to case, as DOS would; on a drive,
+// links are followed but never out of the drive. The DOS device
 // names (NUL, CON, PRN, AUX, LPT1 to LPT3, COM1 to COM4, with or without an
 // extension, in any directory) name devices, not files.
 #pragma once
@@ -15,6 +16,8 @@
 #include "platform/dos_files.h"
 
 namespace psdrv {
+
+class FileGuard;
 
 class LinuxDosFiles final : public DosFiles {
  public:
@@ -34,17 +37,23 @@ class LinuxDosFiles final : public DosFiles {
   bool set_printer_device(unsigned index, const char* host_path);
   bool set_serial_device(unsigned index, const char* host_path);
 
+  // The guard that keeps every open from writing a file the driver reads
+  // and from reading an output that is open; none: no such check.
+  void set_guard(FileGuard* guard);
+
   // The host path that a DOS name maps to, as open() would use it, into out
   // (out_size bytes). False when the name cannot be mapped (unknown drive,
   // too long). Exposed for tests and diagnostics.
   bool host_path(const char* dos_name, char* out, std::size_t out_size) const;
+  // How many times a directory has been read for a search. For tests.
+  unsigned long directory_reads() const;
 
   std::uint16_t open(const char* name, DosOpenMode mode) override;
   std::uint16_t create(const char* name) override;
   std::int32_t read(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) override;
   std::int32_t write(std::uint16_t handle, const std::uint8_t* data, std::uint16_t count) override;
   std::int64_t seek(std::uint16_t handle, std::int32_t offset, DosSeekMethod method) override;
-  void close(std::uint16_t handle) override;
+  bool close(std::uint16_t handle) override;
   bool find_first(const char* pattern, std::uint8_t attribute_mask, std::uint8_t* dta) override;
   bool find_next(std::uint8_t* dta) override;
 

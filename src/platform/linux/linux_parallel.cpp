@@ -4,14 +4,14 @@
 // the printer does not take within the allowance is a time-out, not a hang.
 #include "platform/linux/linux_parallel.h"
 
-#include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/linux/device_io.h"
 
 namespace psdrv {
 namespace {
@@ -23,12 +23,6 @@ constexpr std::uint8_t kReportedBits = 0xF8;
 // What the BIOS reports for a port without a printer device.
 constexpr std::uint8_t kNoDevice = kPrinterTimeout | kPrinterIoError;
 
-long long now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 }  // namespace
 
 std::uint8_t bios_printer_status(std::uint8_t raw) {
@@ -39,12 +33,13 @@ bool LinuxParallel::set_device(unsigned index, const char* host_path) {
   return ports_.set_path(index, host_path);
 }
 
+void LinuxParallel::set_guard(FileGuard* guard) { ports_.set_guard(guard); }
+
 int LinuxParallel::descriptor(std::uint8_t port) {
-  auto* found = ports_.port(port);
-  if (found == nullptr) return -1;
-  auto& p = *found;
-  if (p.fd < 0) p.fd = ::open(p.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  return p.fd;
+  BiosPortDevice* p = ports_.port(port);
+  if (p == nullptr) return -1;
+  if (p->fd < 0) open_port_device(*p, false, ports_.guard());
+  return p->fd;
 }
 
 // A device that does not answer the status request (a plain file or a
@@ -76,11 +71,7 @@ std::uint8_t LinuxParallel::print(std::uint8_t port, std::uint8_t byte) {
     // The lp driver has no poll() of its own and always polls ready, so a
     // ready answer followed by a refused write waits a little instead.
     pollfd p{fd, POLLOUT, 0};
-    const int r = poll(&p, 1, static_cast<int>(left));
-    if (r > 0) {
-      const timespec pause{0, 5 * 1000 * 1000};
-      nanosleep(&pause, nullptr);
-    }
+    if (poll(&p, 1, static_cast<int>(left)) > 0) pause_briefly();
   }
 }
 

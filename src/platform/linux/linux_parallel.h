@@ -3,7 +3,8 @@
 // Ports 0 to 2 (LPT1 to LPT3) are host devices, /dev/lp0 to /dev/lp2 unless
 // set_device() names others (a USB printer such as /dev/usb/lp0 works too).
 // The status comes from the printer driver's status request and is
-// converted to the bits the BIOS reports.
+// converted to the bits the BIOS reports. A FIFO or a plain file may stand
+// in for the printer (see port_devices.h).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ class LinuxParallel final : public ParallelBios {
   // Names the host device of a port; an open device of that port is closed.
   // False for a port outside 0 to 2 or an empty path.
   bool set_device(unsigned index, const char* host_path);
+  // The guard that keeps the port from writing a file the driver reads.
+  void set_guard(FileGuard* guard);
   void set_wait_milliseconds(int milliseconds) { wait_ms_ = milliseconds; }
 
   std::uint8_t print(std::uint8_t port, std::uint8_t byte) override;

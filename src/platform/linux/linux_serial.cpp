@@ -8,14 +8,14 @@
 // and DCD up, as a cable with the lines looped back would.
 #include "platform/linux/linux_serial.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/linux/device_io.h"
 
 namespace psdrv {
 namespace {
@@ -24,19 +24,19 @@ constexpr std::uint8_t kLineTransmitterEmpty = 0x60;  // holding and shift regis
 constexpr std::uint8_t kModemRing = 0x40;
 constexpr std::uint8_t kModemCarrier = 0x80;
 constexpr std::uint8_t kModemAllUp = kModemCts | kModemDsr | kModemCarrier;
+// What a port without a working device reports: a time-out, all lines down.
+constexpr std::uint16_t kNoLine = kLineTimeout << 8;
 
 // Bits 7-5 of the parameter byte select the speed.
 constexpr speed_t kSpeeds[8] = {B110, B150, B300, B600, B1200, B2400, B4800, B9600};
 // Bits 1-0 select the word length, 5 to 8 bits.
 constexpr tcflag_t kWordSizes[4] = {CS5, CS6, CS7, CS8};
 
-long long now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
+// Errors that mean the device is gone or its far end hung up, rather than
+// that it is busy.
+bool is_device_failure(int error) { return error != EAGAIN && error != EINTR; }
 
-// Waits until fd is ready for events or the deadline passes.
+// A line that polls ready, or a hang-up, ends the wait at once.
 bool wait_for(int fd, short events, long long deadline) {
   for (;;) {
     const long long left = deadline - now_ms();
@@ -47,22 +47,10 @@ bool wait_for(int fd, short events, long long deadline) {
   }
 }
 
-// A line may poll ready and still refuse (a hung-up tty reads 0 bytes);
-// waiting a little between such attempts keeps the loop from spinning.
-void pause_briefly() {
-  const timespec t{0, 5 * 1000 * 1000};
-  nanosleep(&t, nullptr);
-}
-
-// Raw mode, no flow control of any kind in the line discipline; the
-// receiver is on and modem control lines do not gate the port.
-void make_raw(termios& t) {
-  cfmakeraw(&t);
-  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
-  t.c_cflag |= CLOCAL | CREAD;
-  t.c_cc[VMIN] = 0;
-  t.c_cc[VTIME] = 0;
+// Whether the far end of the device has hung up or the device has failed.
+bool hung_up(int fd) {
+  pollfd p{fd, 0, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace
@@ -88,37 +76,39 @@ bool LinuxSerial::set_device(unsigned index, const char* host_path) {
   return ports_.set_path(index, host_path);
 }
 
+void LinuxSerial::set_guard(FileGuard* guard) { ports_.set_guard(guard); }
+
 // A port used before init() is put in raw mode but keeps the speed and
-// framing the host gave it (as set with stty, say).
+// framing the host gave it (as set with stty, say). A port whose device
+// failed stays closed until init() opens it again: its lines read down.
 int LinuxSerial::descriptor(std::uint8_t port) {
-  auto* found = ports_.port(port);
-  if (found == nullptr) return -1;
-  auto& p = *found;
-  if (p.fd >= 0) return p.fd;
-  p.fd = ::open(p.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (p.fd < 0) return -1;
-  termios t{};
-  if (tcgetattr(p.fd, &t) == 0) {
-    const speed_t in = cfgetispeed(&t);
-    const speed_t out = cfgetospeed(&t);
-    const tcflag_t framing = t.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB);
-    make_raw(t);
-    t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB)) | framing;
-    cfsetispeed(&t, in);
-    cfsetospeed(&t, out);
-    tcsetattr(p.fd, TCSANOW, &t);
-  }
-  return p.fd;
+  BiosPortDevice* p = ports_.port(port);
+  if (p == nullptr || p->failed) return -1;
+  if (p->fd < 0 && open_port_device(*p, true, ports_.guard())) set_raw_keeping_speed(p->fd);
+  return p->fd;
 }
 
-std::uint8_t LinuxSerial::line_status(int fd) {
+void LinuxSerial::fail(std::uint8_t port) {
+  if (BiosPortDevice* p = ports_.port(port)) p->failed = true;
+}
+
+bool LinuxSerial::readable(std::uint8_t port) {
+  const BiosPortDevice* p = ports_.port(port);
+  return p != nullptr && p->readable;
+}
+
+// Only a device that can answer has data ready: a FIFO or a file would
+// hand the driver its own bytes.
+std::uint8_t LinuxSerial::line_status(int fd, bool readable) {
   std::uint8_t line = 0;
-  int waiting = 0;
-  if (ioctl(fd, FIONREAD, &waiting) == 0) {
-    if (waiting > 0) line |= kLineDataReady;
-  } else {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) line |= kLineDataReady;
+  if (readable) {
+    int waiting = 0;
+    if (ioctl(fd, FIONREAD, &waiting) == 0) {
+      if (waiting > 0) line |= kLineDataReady;
+    } else {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) line |= kLineDataReady;
+    }
   }
   int queued = 0;
   if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0) line |= kLineTransmitterEmpty;
@@ -136,57 +126,85 @@ std::uint8_t LinuxSerial::modem_status(int fd) {
   return modem;
 }
 
-// A device that is no tty (a plain file standing in for one) is used as it is.
+// A device that is no tty (a plain file standing in for one) is used as it
+// is. A port whose device failed is closed and opened afresh: this is how
+// the driver retries a line that went away.
 std::uint16_t LinuxSerial::init(std::uint8_t port, std::uint8_t params) {
+  if (BiosPortDevice* p = ports_.port(port); p != nullptr && p->failed) {
+    close_port_device(*p, ports_.guard());
+  }
   const int fd = descriptor(port);
-  if (fd < 0) return static_cast<std::uint16_t>(kLineTimeout << 8);
+  if (fd < 0) return kNoLine;
   termios t{};
   if (tcgetattr(fd, &t) == 0) {
     set_line_from_bios_params(t, params);
     tcsetattr(fd, TCSANOW, &t);
   }
-  return static_cast<std::uint16_t>((line_status(fd) << 8) | modem_status(fd));
+  return status(port);
 }
 
+// A write that fails for any reason but "not now" (EIO after a hang-up,
+// EPIPE from a FIFO whose reader left, a device that vanished, a full disk
+// under a file) fails the device: from then on its lines read down.
 std::uint8_t LinuxSerial::send(std::uint8_t port, std::uint8_t byte) {
   const int fd = descriptor(port);
   if (fd < 0) return kLineTimeout;
+  const bool can_read = readable(port);
   const long long deadline = now_ms() + wait_ms_;
   bool was_ready = false;
   for (;;) {
     const ssize_t n = ::write(fd, &byte, 1);
-    if (n == 1) return line_status(fd);
+    if (n == 1) return line_status(fd, can_read);
     if (n < 0 && errno == EINTR) continue;
-    if ((n < 0 && errno != EAGAIN) || now_ms() >= deadline) {
-      return static_cast<std::uint8_t>(line_status(fd) | kLineTimeout);
+    if (n < 0 && is_device_failure(errno)) {
+      fail(port);
+      return kLineTimeout;
+    }
+    if (now_ms() >= deadline) {
+      return static_cast<std::uint8_t>(line_status(fd, can_read) | kLineTimeout);
     }
     if (was_ready) pause_briefly();
     was_ready = wait_for(fd, POLLOUT, deadline);
   }
 }
 
+// A raw tty reads nothing (0) while no byte waits; an error means the line
+// is gone. A device that cannot answer times out at once: nothing will ever
+// come from it.
 std::uint16_t LinuxSerial::receive(std::uint8_t port) {
   const int fd = descriptor(port);
-  if (fd < 0) return static_cast<std::uint16_t>(kLineTimeout << 8);
+  if (fd < 0) return kNoLine;
+  if (!readable(port)) {
+    return static_cast<std::uint16_t>((line_status(fd, false) | kLineTimeout) << 8);
+  }
   const long long deadline = now_ms() + wait_ms_;
   bool was_ready = false;
   for (;;) {
     std::uint8_t byte = 0;
     const ssize_t n = ::read(fd, &byte, 1);
-    if (n == 1) return static_cast<std::uint16_t>((line_status(fd) << 8) | byte);
+    if (n == 1) return static_cast<std::uint16_t>((line_status(fd, true) << 8) | byte);
     if (n < 0 && errno == EINTR) continue;
-    if ((n < 0 && errno != EAGAIN) || now_ms() >= deadline) {
-      return static_cast<std::uint16_t>((line_status(fd) | kLineTimeout) << 8);
+    if (n < 0 && is_device_failure(errno)) {
+      fail(port);
+      return kNoLine;
+    }
+    if (now_ms() >= deadline) {
+      return static_cast<std::uint16_t>((line_status(fd, true) | kLineTimeout) << 8);
     }
     if (was_ready) pause_briefly();
     was_ready = wait_for(fd, POLLIN, deadline);
   }
 }
 
+// A hung-up line, or one without device, has its modem lines down.
 std::uint16_t LinuxSerial::status(std::uint8_t port) {
   const int fd = descriptor(port);
-  if (fd < 0) return static_cast<std::uint16_t>(kLineTimeout << 8);
-  return static_cast<std::uint16_t>((line_status(fd) << 8) | modem_status(fd));
+  if (fd < 0) return kNoLine;
+  if (hung_up(fd)) {
+    fail(port);
+    return kNoLine;
+  }
+  return static_cast<std::uint16_t>((line_status(fd, readable(port)) << 8) | modem_status(fd));
 }
 
 }  // namespace psdrv

@@ -4,6 +4,11 @@
 // unless set_device() names others. init() sets the line in raw mode from
 // the BIOS parameter byte, without flow control in the line discipline: the
 // driver does XON/XOFF itself, so the line must hand those bytes over.
+//
+// A device that fails (a hang-up, EIO, a FIFO whose reader left, a device
+// that vanished) reads from then on as a line whose modem lines are down,
+// until init() opens it again; so the driver sees a printer that is not
+// ready rather than one that is slow.
 #pragma once
 
 #include <termios.h>
@@ -32,6 +37,8 @@ class LinuxSerial final : public SerialBios {
   // Names the host device of a port; an open device of that port is closed.
   // False for a port outside 0 to 3 or an empty path.
   bool set_device(unsigned index, const char* host_path);
+  // The guard that keeps the port from writing a file the driver reads.
+  void set_guard(FileGuard* guard);
   void set_wait_milliseconds(int milliseconds) { wait_ms_ = milliseconds; }
 
   std::uint16_t init(std::uint8_t port, std::uint8_t params) override;
@@ -41,9 +48,11 @@ class LinuxSerial final : public SerialBios {
 
  private:
   // The descriptor of a port, opened (raw, host speed) on first use; -1 when
-  // the port does not exist or its device cannot be opened.
+  // the port does not exist, its device cannot be opened or has failed.
   int descriptor(std::uint8_t port);
-  static std::uint8_t line_status(int fd);
+  void fail(std::uint8_t port);
+  bool readable(std::uint8_t port);
+  static std::uint8_t line_status(int fd, bool readable);
   static std::uint8_t modem_status(int fd);
 
   PortDevices<kPorts> ports_{"/dev/ttyS"};

@@ -24,7 +24,7 @@ std::uint8_t SimClock::seconds() {
 
 std::uint8_t SimSerial::modem_status() {
   ++status_polls;
-  const bool up = ready_after_polls >= 0 && status_polls > ready_after_polls;
+  const bool up = !vanished && ready_after_polls >= 0 && status_polls > ready_after_polls;
   return up ? (kModemCts | kModemDsr) : 0;
 }
 
@@ -34,10 +34,13 @@ std::uint16_t SimSerial::init(std::uint8_t, std::uint8_t params) {
 }
 
 std::uint8_t SimSerial::send(std::uint8_t, std::uint8_t byte) {
+  if (vanished && ++failed_sends_ < kStallLimit) return kLineTimeout;
+  if (vanished) stalled = true;
   if (send_timeouts > 0) {
     --send_timeouts;
     return kLineTimeout;
   }
+  failed_sends_ = 0;
   sent.push_back(byte);
   return 0x60;  // transmitter empty
 }

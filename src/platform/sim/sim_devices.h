@@ -37,9 +37,11 @@ class SimClock final : public DosClock {
   std::uint8_t now = 0;  // seconds, 0 to 59
   int step = 0;          // seconds added after each reading
   int readings = 0;
+  int idles = 0;  // pauses between the tries of a device wait
 
   void advance(int seconds) { now = static_cast<std::uint8_t>((now + seconds % 60 + 60) % 60); }
   std::uint8_t seconds() override;
+  void idle() override { ++idles; }
 };
 
 class SimSerial final : public SerialBios {
@@ -49,6 +51,11 @@ class SimSerial final : public SerialBios {
   int ready_after_polls = 0;
   // The next this many sends report a time-out before a byte goes through.
   int send_timeouts = 0;
+  // The line is gone (unplugged, hung up): from now on every send times out
+  // and the modem lines are down, until a test brings it back. After
+  // kStallLimit timed-out sends in a row the simulator records the stall and
+  // takes the byte, so that a driver that retries for ever ends the test.
+  bool vanished = false;
   // Bytes the printer sends back, in order; data ready while not empty.
   std::deque<std::uint8_t> incoming;
   // Called on every receive that finds nothing waiting (a time-out); a test
@@ -72,6 +79,7 @@ class SimSerial final : public SerialBios {
  private:
   std::uint8_t modem_status();
   int idle_receives_ = 0;
+  int failed_sends_ = 0;
 };
 
 class SimParallel final : public ParallelBios {

@@ -109,8 +109,11 @@ std::int64_t SimDosFiles::seek(std::uint16_t handle, std::int32_t offset, DosSee
   return position;
 }
 
-void SimDosFiles::close(std::uint16_t handle) {
-  if (OpenFile* file = file_of(handle)) file->in_use = false;
+bool SimDosFiles::close(std::uint16_t handle) {
+  OpenFile* file = file_of(handle);
+  if (file == nullptr) return false;
+  file->in_use = false;
+  return !fail_close;
 }
 
 bool SimDosFiles::report_after(Search& search, const std::string& after, std::uint8_t* dta) {

@@ -18,6 +18,7 @@ class SimDosFiles final : public DosFiles {
   bool refuse_create = false;        // every create fails
   int fail_write_at = -1;            // the write call with this index (from 0) fails
   int short_write_at = -1;           // the write call with this index writes one byte less
+  bool fail_close = false;           // every close reports an error (and still closes)
   bool fail_reads = false;           // every read reports an error
 
   // Puts a file in place; name is a DOS path ("C:\\DIR\\NAME.EXT").
@@ -35,7 +36,7 @@ class SimDosFiles final : public DosFiles {
   std::int32_t read(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) override;
   std::int32_t write(std::uint16_t handle, const std::uint8_t* data, std::uint16_t count) override;
   std::int64_t seek(std::uint16_t handle, std::int32_t offset, DosSeekMethod method) override;
-  void close(std::uint16_t handle) override;
+  bool close(std::uint16_t handle) override;
   bool find_first(const char* pattern, std::uint8_t attribute_mask, std::uint8_t* dta) override;
   bool find_next(std::uint8_t* dta) override;
 

@@ -1,0 +1,152 @@
+#include "psdrv_fixture.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace psdrv::host {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream stream(line);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+std::string with_crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string open_file_call(const std::string& name) {
+  std::string quoted_name;
+  for (char c : name) {
+    if (c == '\\' || c == '"') quoted_name += '\\';
+    quoted_name += c;
+  }
+  return "open_workstation ctl6=1 int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"" + quoted_name + "\",0\n";
+}
+
+std::string open_port_call(int port_type) {
+  return "open_workstation ctl6=1 int=1,1,1,1,1,1,1,1,1,2,0," + std::to_string(port_type) +
+         ",0\n";
+}
+
+PsdrvBinary::PsdrvBinary() {
+  char pattern[] = "/tmp/psdrv_host_test_XXXXXX";
+  const char* made = mkdtemp(pattern);
+  EXPECT_NE(made, nullptr);
+  dir_ = made != nullptr ? made : "/tmp";
+  io_ = dir_ / ".io";
+  fs::create_directory(io_);
+}
+
+PsdrvBinary::~PsdrvBinary() {
+  std::error_code error;
+  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, error);
+  fs::remove_all(dir_, error);
+}
+
+fs::path PsdrvBinary::copy_driver_dir(const std::string& name) {
+  const fs::path copy = dir_ / name;
+  fs::create_directory(copy);
+  for (const char* file : {"ps1.pre", "ps2.pre", "PRTRERR.STR", "POSTSCPT.CNF"}) {
+    fs::copy_file(fs::path(PSDRV_SOURCE_DIR) / "driver" / file, copy / file);
+  }
+  return copy;
+}
+
+RunResult PsdrvBinary::run(const std::vector<std::string>& args, const RunOptions& options) {
+  write_file(io_ / "stdin", options.input);
+  std::vector<std::string> all = {PSDRV_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const std::string in_path = (io_ / "stdin").string();
+  const std::string out_path = (io_ / "stdout").string();
+  const std::string err_path = (io_ / "stderr").string();
+  const std::string cwd = dir_.string();
+  const auto start = std::chrono::steady_clock::now();
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A new session has no controlling terminal: /dev/tty cannot be opened.
+    // It is also a process group of its own, which the time bound kills.
+    setsid();
+    signal(SIGPIPE, SIG_DFL);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    const int in = open(in_path.c_str(), O_RDONLY);
+    const int out = options.stdout_fd >= 0
+                        ? options.stdout_fd
+                        : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+
+  RunResult result;
+  if (pid < 0) return result;
+  const auto deadline = start + std::chrono::duration<double>(options.time_bound);
+  int status = 0;
+  rusage usage{};
+  for (;;) {
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    if (done < 0) return result;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      result.timed_out = true;
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      break;
+    }
+    const timespec pause{0, 5 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  result.wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (options.stdout_fd < 0) result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  return result;
+}
+
+}  // namespace psdrv::host

@@ -1,0 +1,71 @@
+// The fixture of the end-to-end tests of the psdrv program: every run
+// happens in a fresh directory and in a session of its own, so the program
+// has no terminal and answers alerts with their default button; every run
+// has a time bound, after which the program is killed and the run reported
+// as timed out, so that no test can hang.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace psdrv::host {
+
+struct RunResult {
+  int status = -1;          // the exit status; 128 + N for a signal N
+  bool timed_out = false;   // killed at the time bound
+  std::string out;          // standard output, when it went to the fixture's file
+  std::string err;
+  double cpu_seconds = 0;   // user and system time of the run
+  double wall_seconds = 0;
+};
+
+struct RunOptions {
+  std::string input;        // standard input
+  int stdout_fd = -1;       // standard output instead of a file (a pipe, /dev/full)
+  double time_bound = 60;   // seconds
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& text);
+std::vector<std::string> split_lines(const std::string& text);
+std::vector<std::string> split_words(const std::string& line);
+// Line ends as the driver writes them: every LF of driver text leaves as CR LF.
+std::string with_crlf(const std::string& text);
+
+class PsdrvBinary : public ::testing::Test {
+ protected:
+  PsdrvBinary();
+  ~PsdrvBinary() override;
+
+  // Runs psdrv with args in the test directory.
+  RunResult run(const std::vector<std::string>& args, const RunOptions& options);
+  RunResult run(const std::vector<std::string>& args, const std::string& input = "") {
+    RunOptions options;
+    options.input = input;
+    return run(args, options);
+  }
+
+  // A copy of the shipped driver files in dir_/name, for runs that change them.
+  std::filesystem::path copy_driver_dir(const std::string& name = "drv");
+
+  std::filesystem::path dir_;
+  std::filesystem::path io_;
+};
+
+// A page with a few lines on it, shown; and the close.
+inline const std::string kPage =
+    "polyline pts=300,300,1275,900,2250,300\n"
+    "update_workstation\n"
+    "form_advance\n";
+inline const std::string kClose = "close_workstation\n";
+
+// The open call that writes to a DOS file or device (port 0x0000), the name
+// as the driver gets it, and the ones that use the first serial (0x0001) or
+// parallel (0x0002) port.
+std::string open_file_call(const std::string& name);
+std::string open_port_call(int port_type);
+
+}  // namespace psdrv::host

@@ -1,0 +1,388 @@
+// End-to-end runs of psdrv against outputs that fail or misbehave: an output
+// that is one of the driver's own files, FIFOs with and without readers,
+// pipes that close, a serial line that hangs up, devices that are not there,
+// full disks and ttys. Each run has a time bound: a run that hangs is killed
+// and fails its test instead of holding the suite.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "psdrv_fixture.h"
+
+namespace psdrv::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Many pages: a document larger than any pipe holds.
+std::string many_pages(int pages) {
+  std::string script;
+  for (int i = 0; i < pages; ++i) script += kPage;
+  return script;
+}
+
+// Reads from fd until it is closed, or until limit bytes have come (then
+// stops reading and closes it, as `head -c` does).
+class Reader {
+ public:
+  explicit Reader(int fd, std::size_t limit = std::string::npos) : fd_(fd) {
+    thread_ = std::thread([this, limit] {
+      while (got_.size() < limit) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0) break;
+        char buffer[4096];
+        const std::size_t want = std::min(sizeof buffer, limit - got_.size());
+        const ssize_t n = ::read(fd_, buffer, want);
+        if (n <= 0) break;
+        got_.append(buffer, static_cast<std::size_t>(n));
+      }
+      ::close(fd_);
+    });
+  }
+  ~Reader() {
+    if (thread_.joinable()) thread_.join();
+  }
+  const std::string& finish() {
+    if (thread_.joinable()) thread_.join();
+    return got_;
+  }
+
+ private:
+  int fd_;
+  std::string got_;
+  std::thread thread_;
+};
+
+class OutputFaults : public PsdrvBinary {
+ protected:
+  OutputFaults() { signal(SIGPIPE, SIG_IGN); }  // the test's own pipes
+
+  // The document a script writes to a plain file, for comparison.
+  std::string document_of(const std::string& body, int status = 0) {
+    const RunResult r = run({}, open_file_call("REF.PS") + body);
+    EXPECT_EQ(r.status, status) << r.err;
+    const std::string text = read_file(dir_ / "REF.PS");
+    fs::remove(dir_ / "REF.PS");
+    return text;
+  }
+
+  fs::path make_fifo(const std::string& name) {
+    const fs::path path = dir_ / name;
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+  }
+};
+
+// --- The output is one of the driver's own files ---
+
+struct OwnFileCase {
+  const char* label;
+  const char* output;  // the DOS name of the output
+  const char* file;    // the driver file it reaches
+  const char* link;    // a link of that name in the run's directory, or null
+  bool hard_link;
+};
+
+TEST_F(OutputFaults, AnOutputThatIsADriverFileCannotBeOpenedAndTheFileStaysAsItWas) {
+  const OwnFileCase cases[] = {
+      {"preamble 2", "C:\\PS2.PRE", "ps2.pre", nullptr, false},
+      {"preamble 1, other case", "c:\\Ps1.Pre", "ps1.pre", nullptr, false},
+      {"error strings", "C:\\PRTRERR.STR", "PRTRERR.STR", nullptr, false},
+      {"configuration", "C:\\POSTSCPT.CNF", "POSTSCPT.CNF", nullptr, false},
+      {"symbolic link", "LINK.PS", "ps2.pre", "LINK.PS", false},
+      {"hard link", "HARD.PS", "ps2.pre", "HARD.PS", true},
+  };
+  const fs::path drv = copy_driver_dir();
+  for (const OwnFileCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.link != nullptr) {
+      if (c.hard_link) {
+        fs::create_hard_link(drv / c.file, dir_ / c.link);
+      } else {
+        fs::create_symlink(drv / c.file, dir_ / c.link);
+      }
+    }
+    const std::string before = read_file(drv / c.file);
+    RunOptions options;
+    options.input = open_file_call(c.output) + kPage + kClose;
+    options.time_bound = 5;  // copied into itself, the preamble grows by 100 MB a second
+    const RunResult r = run({"--driver-dir", drv.string()}, options);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("The output file cannot be opened"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(drv / c.file), before);
+  }
+}
+
+TEST_F(OutputFaults, TheStandardOutputAsADriverFileIsNoConsole) {
+  const fs::path drv = copy_driver_dir();
+  const std::string before = read_file(drv / "ps2.pre");
+  const int fd = ::open((drv / "ps2.pre").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  RunOptions options;
+  options.input = open_file_call("CON") + kPage + kClose;
+  options.stdout_fd = fd;
+  options.time_bound = 5;
+  const RunResult r = run({"--driver-dir", drv.string()}, options);
+  ::close(fd);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(read_file(drv / "ps2.pre"), before);
+}
+
+TEST_F(OutputFaults, APortDeviceThatIsADriverFileIsAUsageError) {
+  const fs::path drv = copy_driver_dir();
+  const std::string before = read_file(drv / "ps2.pre");
+  for (const char* option : {"--lpt", "--com"}) {
+    const RunResult r = run({"--driver-dir", drv.string(), option, "1=" + (drv / "ps2.pre").string()},
+                            open_port_call(2) + kPage + kClose);
+    EXPECT_EQ(r.status, 2) << option << r.err;
+    EXPECT_NE(r.err.find("driver's own files"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(read_file(drv / "ps2.pre"), before);
+}
+
+// --- FIFOs and pipes ---
+
+TEST_F(OutputFaults, AFifoWithoutReaderIsAnOutputThatCannotBeOpened) {
+  make_fifo("out.fifo");
+  RunOptions options;
+  options.input = open_file_call("out.fifo") + kPage + kClose;
+  options.time_bound = 20;
+  const RunResult r = run({}, options);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("The output file cannot be opened"), std::string::npos) << r.err;
+}
+
+TEST_F(OutputFaults, AFifoReadToTheEndGetsTheWholeDocument) {
+  const std::string expected = document_of(many_pages(3) + kClose);
+  const fs::path fifo = make_fifo("out.fifo");
+  Reader reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  RunOptions options;
+  options.input = open_file_call("out.fifo") + many_pages(3) + kClose;
+  options.time_bound = 20;
+  const RunResult r = run({}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(reader.finish(), expected);
+}
+
+TEST_F(OutputFaults, AFifoWhoseReaderLeavesIsAnOutputThatCannotBeWritten) {
+  const fs::path fifo = make_fifo("out.fifo");
+  Reader reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 100);
+  RunOptions options;
+  options.input = open_file_call("out.fifo") + many_pages(2000) + kClose;
+  options.time_bound = 30;
+  const RunResult r = run({}, options);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("The output file cannot be written"), std::string::npos) << r.err;
+  EXPECT_EQ(reader.finish().size(), 100u);
+}
+
+TEST_F(OutputFaults, TheConsoleIntoAPipeThatClosesEndsWithStatusOne) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  Reader head(fds[0], 100);
+  RunOptions options;
+  options.input = open_file_call("CON") + many_pages(2000) + kClose;
+  options.stdout_fd = fds[1];
+  options.time_bound = 30;
+  const RunResult r = run({}, options);
+  ::close(fds[1]);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << "not killed by SIGPIPE: " << r.err;
+  EXPECT_NE(r.err.find("The output file cannot be written"), std::string::npos) << r.err;
+  EXPECT_EQ(head.finish().size(), 100u);
+}
+
+TEST_F(OutputFaults, RepliesIntoAClosedPipeEndTheRunWithStatusOne) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  ::close(fds[0]);
+  RunOptions options;
+  options.input = open_file_call("OUT.PS") + kPage + kClose;
+  options.stdout_fd = fds[1];
+  options.time_bound = 20;
+  const RunResult r = run({"--replies"}, options);
+  ::close(fds[1]);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot write the standard output: Broken pipe; the run stopped at line 1\n"),
+            std::string::npos)
+      << r.err;
+  // The run stopped after the first call; its document was still delivered.
+  EXPECT_EQ(read_file(dir_ / "OUT.PS").rfind("%!PS-Adobe-1.0", 0), 0u);
+}
+
+TEST_F(OutputFaults, AParallelFifoWhoseReaderLeavesAlertsAndEndsWithStatusOne) {
+  const fs::path fifo = make_fifo("lp.fifo");
+  Reader reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 100);
+  RunOptions options;
+  options.input = open_port_call(2) + many_pages(50) + kClose;
+  options.time_bound = 90;  // the printer is given its 30 seconds
+  const RunResult r = run({"--lpt", "1=" + fifo.string()}, options);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << "not killed by SIGPIPE: " << r.err;
+  EXPECT_NE(r.err.find("The printer is not responding"), std::string::npos) << r.err;
+}
+
+TEST_F(OutputFaults, ASerialFifoIsWrittenAndNeverReadBack) {
+  const std::string expected = document_of(many_pages(2) + kClose);
+  const fs::path fifo = make_fifo("com.fifo");
+  Reader reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  RunOptions options;
+  options.input = open_port_call(1) + many_pages(2) + kClose;
+  options.time_bound = 60;
+  const RunResult r = run({"--com", "1=" + fifo.string()}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(reader.finish(), expected) << "the flow-control poll must not eat the document";
+}
+
+// --- Serial lines: a pty stands for the printer's cable ---
+
+class Pty {
+ public:
+  Pty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(master_, 0);
+    EXPECT_EQ(grantpt(master_), 0);
+    EXPECT_EQ(unlockpt(master_), 0);
+    const char* name = ptsname(master_);
+    if (name != nullptr) slave_ = name;
+  }
+  ~Pty() {
+    if (master_ >= 0) ::close(master_);
+  }
+  // Hands the master to a reader, which closes it when done.
+  int take_master() {
+    const int fd = master_;
+    master_ = -1;
+    return fd;
+  }
+  const std::string& slave() const { return slave_; }
+
+ private:
+  int master_ = -1;
+  std::string slave_;
+};
+
+TEST_F(OutputFaults, ASerialLineThatHangsUpAlertsAndSwitchesTheOutputOff) {
+  Pty pty;
+  Reader printer(pty.take_master(), 300);  // takes 300 bytes, then hangs up
+  RunOptions options;
+  options.input = open_port_call(1) + many_pages(20) + kClose;
+  options.time_bound = 40;
+  const RunResult r = run({"--com", "1=" + pty.slave()}, options);
+  EXPECT_FALSE(r.timed_out) << "retried for ever";
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("The printer is not responding"), std::string::npos) << r.err;
+  EXPECT_EQ(printer.finish().rfind("%!PS-Adobe-1.0", 0), 0u);
+}
+
+TEST_F(OutputFaults, TheDosNameComnSendsTheDocumentUnchangedThroughARawTty) {
+  const std::string expected = document_of(kPage + kClose);
+  Pty pty;
+  Reader printer(pty.take_master());
+  RunOptions options;
+  options.input = open_file_call("COM1") + kPage + kClose;
+  options.time_bound = 30;
+  const RunResult r = run({"--com", "1=" + pty.slave()}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The far end is closed once the run has ended and the slave is gone.
+  EXPECT_EQ(printer.finish(), expected) << "no CR added before the LF";
+}
+
+// --- Devices that are not there ---
+
+TEST_F(OutputFaults, WaitingForAMissingDeviceSleepsBetweenTries) {
+  struct Case {
+    const char* option;
+    int port;
+    double at_least;  // the wait keeps its timing
+  };
+  const Case cases[] = {{"--com", 1, 2.0}, {"--lpt", 2, 28.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    RunOptions options;
+    options.input = open_port_call(c.port) + kPage + kClose;
+    options.time_bound = 90;
+    const RunResult r = run({c.option, std::string("1=") + (dir_ / "nonexistent").string()}, options);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_GE(r.wall_seconds, c.at_least);
+    EXPECT_LT(r.cpu_seconds, 0.1 * r.wall_seconds + 0.5) << "busy waiting";
+  }
+}
+
+// --- Regular files standing for ports ---
+
+TEST_F(OutputFaults, ARegularFileAsAPortStartsEmpty) {
+  const std::string expected = document_of(kPage + kClose);
+  for (const char* option : {"--lpt", "--com"}) {
+    SCOPED_TRACE(option);
+    const fs::path device = dir_ / "printer.out";
+    write_file(device, std::string(90000, 'X'));
+    const int port = std::string(option) == "--lpt" ? 2 : 1;
+    RunOptions options;
+    options.input = open_port_call(port) + kPage + kClose;
+    options.time_bound = 60;
+    const RunResult r = run({option, "1=" + device.string()}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(device), expected);
+  }
+}
+
+// --- Standard output ---
+
+TEST_F(OutputFaults, AStandardOutputThatCannotBeWrittenIsStatusOne) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--help"}, {"--list-calls"}, {"--replies"}};
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(args[0]);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    RunOptions options;
+    options.input = "0\n0\n";
+    options.stdout_fd = full;
+    options.time_bound = 20;
+    const RunResult r = run(args, options);
+    ::close(full);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write the standard output"), std::string::npos) << r.err;
+  }
+}
+
+// --- A script that ends with the document open ---
+
+TEST_F(OutputFaults, AScriptEndingWithTheWorkstationOpenDeliversEveryByteAndSaysSo) {
+  const std::string closed = document_of(kPage + kClose);
+  const RunResult r = run({}, open_file_call("NOCLOSE.PS") + kPage);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("the workstation open"), std::string::npos) << r.err;
+  const std::string open = read_file(dir_ / "NOCLOSE.PS");
+  ASSERT_LT(open.size(), closed.size());
+  EXPECT_EQ(closed.substr(0, open.size()), open);
+  // All that the close would have added is the trailer.
+  EXPECT_EQ(closed.substr(open.size()).rfind(with_crlf("svobj restore gr end grestore\n%%Trailer\n"), 0),
+            0u)
+      << closed.substr(open.size());
+}
+
+TEST_F(OutputFaults, AnOpenOverAnOpenDocumentDeliversTheFirst) {
+  const std::string first = document_of(kPage, 1);  // left open: delivered all the same
+  const RunResult r = run({}, open_file_call("FIRST.PS") + kPage + open_file_call("SECOND.PS") +
+                                  kPage + kClose);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir_ / "FIRST.PS"), first);
+}
+
+}  // namespace
+}  // namespace psdrv::host
