@@ -1,25 +1,16 @@
-// The host's side of the calls. Drive C is the driver directory: every call
-// hands over the driver-directory block "drive 2 (C), root directory", so
-// the driver builds names like C:\PRTRERR.STR, and the file services map C:
-// onto the driver directory on the host. Other letters come from --drive.
+// The host's side of the calls: the options name the drives and devices of
+// the Linux services (linux_services.h), and the script's calls go through
+// them in order.
 #include "host_session.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <system_error>
 
 #include "core/call_arrays.h"
-#include "core/driver_entry.h"
-#include "core/driver_header.h"
 #include "core/driver_state.h"
 #include "core/limits.h"
-#include "platform/linux/linux_clock.h"
-#include "platform/linux/linux_dos_files.h"
-#include "platform/linux/linux_memory.h"
-#include "platform/linux/linux_parallel.h"
-#include "platform/linux/linux_serial.h"
-#include "platform/platform.h"
+#include "linux_services.h"
 #include "reply_printer.h"
 
 namespace psdrv::host {
@@ -27,101 +18,47 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDriverDrive = 'C';
-// Byte 0 the drive number (2 = C), then the directory: empty, the root.
-constexpr DriverDirectoryBlock kDriverDirectoryBlock[] = {2, 0};
-
 fs::path executable_dir() {
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
   return error ? fs::path() : exe.parent_path();
 }
 
-bool is_directory(const std::string& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
 }  // namespace
 
-struct HostSession::Backends {
-  LinuxDosFiles files;
-  LinuxMemory memory;
-  LinuxClock clock;
-  LinuxSerial serial;
-  LinuxParallel parallel;
-};
-
 std::string default_driver_dir() {
-  const fs::path exe_dir = executable_dir();
-  if (!exe_dir.empty()) {
-    const fs::path installed = exe_dir / ".." / "share" / "psdrv";
-    std::error_code error;
-    if (fs::is_regular_file(installed / "PRTRERR.STR", error)) {
-      // The configured install directory when that is where we run from;
-      // the one beside the program when the install tree has been moved.
-      const fs::path configured = PSDRV_INSTALL_DRIVER_DIR;
-      if (fs::equivalent(installed, configured, error)) return configured.string();
-      return fs::weakly_canonical(installed, error).string();
-    }
-  }
-  return PSDRV_BUILD_DRIVER_DIR;
+  const std::optional<std::string> installed =
+      installed_driver_dir(executable_dir(), PSDRV_BIN_TO_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR);
+  return installed ? *installed : PSDRV_BUILD_DRIVER_DIR;
 }
 
 HostSession::HostSession(const Options& options, std::string driver_dir, AlertService& alerts)
     : options_(options),
       driver_dir_(std::move(driver_dir)),
       alerts_(alerts),
-      backends_(std::make_unique<Backends>()) {}
+      services_(std::make_unique<LinuxServices>()) {}
 
-HostSession::~HostSession() {
-  // The services die with the session; the driver must not keep them.
-  if (installed_) install_platform(Platform{});
-}
+HostSession::~HostSession() = default;
 
 std::optional<std::string> HostSession::start() {
-  LinuxDosFiles& files = backends_->files;
-  if (!files.map_drive(kDriverDrive, driver_dir_.c_str())) {
-    return "the driver directory '" + driver_dir_ + "' cannot be mapped (path too long)";
-  }
+  if (std::optional<std::string> error = services_->map_driver_dir(driver_dir_)) return error;
   for (const DriveMapping& drive : options_.drives) {
-    if (!is_directory(drive.directory)) {
-      return std::string("drive ") + drive.letter + ": '" + drive.directory +
-             "' is not a directory";
-    }
-    std::error_code error;
-    const std::string directory = fs::absolute(drive.directory, error).string();
-    if (error || !files.map_drive(drive.letter, directory.c_str())) {
-      return std::string("drive ") + drive.letter + ": '" + drive.directory +
-             "' cannot be mapped (path too long)";
+    if (std::optional<std::string> error = services_->map_drive(drive.letter, drive.directory)) {
+      return error;
     }
   }
-  // COMn and LPTn name the same host device whether the driver reaches it
-  // through the BIOS port or through the DOS device name.
   for (const PortDevice& port : options_.serial_devices) {
-    if (!files.set_serial_device(port.number - 1, port.device.c_str()) ||
-        !backends_->serial.set_device(port.number - 1, port.device.c_str())) {
-      return "COM" + std::to_string(port.number) + ": '" + port.device + "' cannot be used";
+    if (std::optional<std::string> error = services_->set_serial_device(port.number, port.device)) {
+      return error;
     }
   }
   for (const PortDevice& port : options_.parallel_devices) {
-    if (!files.set_printer_device(port.number - 1, port.device.c_str()) ||
-        !backends_->parallel.set_device(port.number - 1, port.device.c_str())) {
-      return "LPT" + std::to_string(port.number) + ": '" + port.device + "' cannot be used";
+    if (std::optional<std::string> error =
+            services_->set_parallel_device(port.number, port.device)) {
+      return error;
     }
   }
-
-  fresh_load();
-  driver_header.port_index = options_.port_index;
-  Platform services;
-  services.files = &files;
-  services.memory = &backends_->memory;
-  services.clock = &backends_->clock;
-  services.serial = &backends_->serial;
-  services.parallel = &backends_->parallel;
-  services.alerts = &alerts_;
-  install_platform(services);
-  installed_ = true;
+  services_->load(options_.port_index, alerts_);
   handle_ = 0;
   return std::nullopt;
 }
@@ -148,7 +85,7 @@ bool HostSession::run(const std::vector<ScriptCall>& calls, std::ostream* replie
 
     const ParamBlock block{control.data(), int_in.data(), pts_in.data(), int_out.data(),
                            pts_out.data()};
-    const std::int16_t result = driver_entry(block, 0, kDriverDirectoryBlock);
+    const std::int16_t result = services_->call(block);
     if (call.opcode == 1) handle_ = control[kCtlHandle];
 
     if (replies != nullptr) {

@@ -21,6 +21,8 @@ namespace psdrv::host {
 // driver/ folder of the source tree.
 std::string default_driver_dir();
 
+class LinuxServices;
+
 class HostSession {
  public:
   HostSession(const Options& options, std::string driver_dir, AlertService& alerts);
@@ -38,12 +40,10 @@ class HostSession {
   bool run(const std::vector<ScriptCall>& calls, std::ostream* replies);
 
  private:
-  struct Backends;
   Options options_;
   std::string driver_dir_;
   AlertService& alerts_;
-  std::unique_ptr<Backends> backends_;
-  bool installed_ = false;
+  std::unique_ptr<LinuxServices> services_;
   // What the last open workstation returned in control[6]: the handle passed
   // to every call without ctl6=, 0 before the first open and after a failed one.
   std::int16_t handle_ = 0;

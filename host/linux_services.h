@@ -1,0 +1,65 @@
+// The Linux services of a loaded driver, set up the one way that both the
+// psdrv command and the C API library use: drive C is the driver directory
+// (every call hands over the driver-directory block "drive 2 (C), root
+// directory", so the driver builds names like C:\PRTRERR.STR), further drive
+// letters and the host devices of COMn and LPTn are what the host names, and
+// the alerts go to the service the host hands over.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/call_arrays.h"
+#include "platform/alert_service.h"
+
+namespace psdrv::host {
+
+// The absolute form of path when it is a directory; empty when it is not one
+// or cannot be made absolute.
+std::optional<std::string> absolute_directory(const std::string& path);
+
+// The driver directory of an install, reached from `anchor` (the directory of
+// the installed program or library) through `relative`; empty when the
+// install holds no driver files there. The configured directory is returned
+// as configured when the two are the same directory.
+std::optional<std::string> installed_driver_dir(const std::filesystem::path& anchor,
+                                                std::string_view relative,
+                                                const std::filesystem::path& configured);
+
+class LinuxServices {
+ public:
+  LinuxServices();
+  // The services die with this object; the driver must not keep them.
+  ~LinuxServices();
+  LinuxServices(const LinuxServices&) = delete;
+  LinuxServices& operator=(const LinuxServices&) = delete;
+
+  // Each returns a usage error, and changes nothing, when the host's name
+  // cannot be used. They may be called before and after load().
+  std::optional<std::string> map_driver_dir(const std::string& directory);
+  std::optional<std::string> map_drive(char letter, const std::string& directory);
+  // COMn and LPTn, from 1: the same host device whether the driver reaches
+  // it through the BIOS port or through the DOS device name.
+  std::optional<std::string> set_serial_device(unsigned number, const std::string& device);
+  std::optional<std::string> set_parallel_device(unsigned number, const std::string& device);
+
+  // Puts the driver into its just-loaded state with the header's port index,
+  // and installs these services with the given alert service, which must
+  // outlive this object or the next load().
+  void load(std::uint8_t port_index, AlertService& alerts);
+
+  // One workstation call through the driver entry, with drive C as the
+  // driver directory.
+  std::int16_t call(const ParamBlock& block) const;
+
+ private:
+  struct Backends;
+  std::unique_ptr<Backends> backends_;
+  bool installed_ = false;
+};
+
+}  // namespace psdrv::host
