@@ -104,14 +104,12 @@ void reset_document_settings() {
   state.prolog_pending = 1;
 }
 
-bool channel_still_open() { return state.out_handle != 0 || state.out_buffer != nullptr; }
-
 }  // namespace
 
 void open_workstation() {
   // A document the host never closed: deliver what it wrote before the
   // channel is taken for the new one, so that no handle or buffer is lost.
-  if (channel_still_open()) channel_close();
+  close_open_channel();
 
   install_builtin_fonts();
   const PortChoice header_port = port_at(driver_header.port_index);

@@ -51,4 +51,8 @@ void channel_close() {
   kPorts[state.port_type].close();
 }
 
+void close_open_channel() {
+  if (state.out_handle != 0 || state.out_buffer != nullptr) channel_close();
+}
+
 }  // namespace psdrv

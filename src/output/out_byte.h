@@ -20,6 +20,10 @@ void out_byte(std::uint8_t byte);
 void channel_open();
 // Writes what is still buffered and closes the device.
 void channel_close();
+// Closes the channel of a document the host never closed, when a new one
+// opens or the driver is unloaded: what it wrote is delivered, no trailer is
+// added. Does nothing while no document holds a file or the buffer.
+void close_open_channel();
 
 // Raises output_suppressed. It saturates rather than wrapping back to 0.
 void raise_output_suppressed();
