@@ -5,6 +5,7 @@
 #include "core/driver_entry.h"
 #include "core/driver_header.h"
 #include "core/driver_state.h"
+#include "output/out_byte.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_dos_files.h"
 #include "platform/linux/linux_memory.h"
@@ -99,7 +100,7 @@ std::optional<std::string> LinuxServices::set_parallel_device(unsigned number,
 
 void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {
   fresh_load();
-  driver_header.port_index = port_index;
+  set_port_index(port_index);
   Platform services;
   services.files = &backends_->files;
   services.memory = &backends_->memory;
@@ -110,6 +111,20 @@ void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {
   install_platform(services);
   installed_ = true;
 }
+
+void LinuxServices::set_port_index(std::uint8_t port_index) {
+  driver_header.port_index = port_index;
+}
+
+void LinuxServices::unload() {
+  if (!installed_) return;
+  close_open_channel();
+  install_platform(Platform{});
+  installed_ = false;
+  fresh_load();
+}
+
+bool LinuxServices::output_off() const { return state.output_suppressed != 0; }
 
 std::int16_t LinuxServices::call(const ParamBlock& block) const {
   return driver_entry(block, 0, kDriverDirectoryBlock);

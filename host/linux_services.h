@@ -51,6 +51,15 @@ class LinuxServices {
   // and installs these services with the given alert service, which must
   // outlive this object or the next load().
   void load(std::uint8_t port_index, AlertService& alerts);
+  // The header's port index, which the next open workstation starts from.
+  void set_port_index(std::uint8_t port_index);
+  // Delivers what a document still open has written and closes its device
+  // (no trailer), uninstalls the services and puts the driver back into its
+  // just-loaded state.
+  void unload();
+
+  // True when an output failure has switched the output off since load().
+  bool output_off() const;
 
   // One workstation call through the driver entry, with drive C as the
   // driver directory.
