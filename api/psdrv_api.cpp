@@ -96,6 +96,16 @@ int guarded(const Entry& entry, Body body) noexcept {
   }
 }
 
+// A host that exits without psdrv_unload still has its document delivered,
+// unless it exits from inside a call (its alert handler), where the driver
+// cannot be entered again.
+struct UnloadAtExit {
+  UnloadAtExit() = default;
+  UnloadAtExit(const UnloadAtExit&) = delete;
+  UnloadAtExit& operator=(const UnloadAtExit&) = delete;
+  ~UnloadAtExit();
+};
+
 LoadedDriver* loaded_driver(const char* function) {
   if (loaded == nullptr) message(function, "no driver is loaded (call psdrv_load first)");
   return loaded.get();
@@ -116,7 +126,7 @@ std::string library_driver_dir() {
     const std::filesystem::path library = std::filesystem::absolute(info.dli_fname, error);
     if (!error) {
       const std::optional<std::string> installed = host::installed_driver_dir(
-          library.parent_path(), PSDRV_LIB_TO_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR);
+          library.parent_path(), PSDRV_RELATIVE_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR);
       if (installed) return *installed;
     }
   }
@@ -146,6 +156,18 @@ void unload_driver() {
   loaded.reset();
   reported_unloaded_call = false;
 }
+
+UnloadAtExit::~UnloadAtExit() {
+  if (busy.exchange(true)) return;
+  try {
+    unload_driver();
+  } catch (...) {
+    // Nothing more can be done for the document while the process ends.
+  }
+}
+
+// Destroyed before the loaded driver, which it unloads.
+UnloadAtExit unload_at_exit;
 
 // What a call that is not made leaves in the host's control array.
 void refuse_call(std::int16_t* control) {

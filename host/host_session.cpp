@@ -28,7 +28,7 @@ fs::path executable_dir() {
 
 std::string default_driver_dir() {
   const std::optional<std::string> installed =
-      installed_driver_dir(executable_dir(), PSDRV_BIN_TO_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR);
+      installed_driver_dir(executable_dir(), PSDRV_RELATIVE_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR);
   return installed ? *installed : PSDRV_BUILD_DRIVER_DIR;
 }
 

@@ -25,6 +25,12 @@ constexpr DriverDirectoryBlock kDriverDirectoryBlock[] = {2, 0};
 // The file that marks an install's driver directory.
 constexpr char kMarkerFile[] = "PRTRERR.STR";
 
+std::optional<std::string> port_device_error(bool set, const char* port, unsigned number,
+                                             const std::string& device) {
+  if (set) return std::nullopt;
+  return port + std::to_string(number) + ": '" + device + "' cannot be used";
+}
+
 }  // namespace
 
 struct LinuxServices::Backends {
@@ -82,20 +88,17 @@ std::optional<std::string> LinuxServices::map_drive(char letter, const std::stri
 
 std::optional<std::string> LinuxServices::set_serial_device(unsigned number,
                                                             const std::string& device) {
-  if (number == 0 || !backends_->files.set_serial_device(number - 1, device.c_str()) ||
-      !backends_->serial.set_device(number - 1, device.c_str())) {
-    return "COM" + std::to_string(number) + ": '" + device + "' cannot be used";
-  }
-  return std::nullopt;
+  const bool set = number != 0 && backends_->files.set_serial_device(number - 1, device.c_str()) &&
+                   backends_->serial.set_device(number - 1, device.c_str());
+  return port_device_error(set, "COM", number, device);
 }
 
 std::optional<std::string> LinuxServices::set_parallel_device(unsigned number,
                                                               const std::string& device) {
-  if (number == 0 || !backends_->files.set_printer_device(number - 1, device.c_str()) ||
-      !backends_->parallel.set_device(number - 1, device.c_str())) {
-    return "LPT" + std::to_string(number) + ": '" + device + "' cannot be used";
-  }
-  return std::nullopt;
+  const bool set = number != 0 &&
+                   backends_->files.set_printer_device(number - 1, device.c_str()) &&
+                   backends_->parallel.set_device(number - 1, device.c_str());
+  return port_device_error(set, "LPT", number, device);
 }
 
 void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {

@@ -109,7 +109,8 @@ int16_t psdrv_call(int16_t *control, int16_t *int_in, int16_t *pts_in, int16_t *
  * written (the buffered bytes reach the file or device, which is closed; no
  * trailer is added, since the host never closed the workstation). Every
  * file, device, buffer and setting is released. Does nothing when no driver
- * is loaded.
+ * is loaded. A process that ends (returns from main or calls exit) with the
+ * driver loaded is unloaded the same way, except from inside a call.
  */
 void psdrv_unload(void) PSDRV_NOEXCEPT;
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <psdrv/psdrv.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api_fixture.h"
@@ -14,8 +16,11 @@ namespace psdrv::test {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::Not;
 using ::testing::StartsWith;
+
+// The last bytes of the polyline that the tests draw: a document left open
+// after it is delivered up to them, with no trailer.
+constexpr std::string_view kPolylineEnd = "1275 2399 2 300 2999 path\r\nstroke\r\n";
 
 TEST_F(ApiTest, CallsWithoutADriverMakeNoCallAndSaySoOnce) {
   ::testing::internal::CaptureStderr();
@@ -70,10 +75,24 @@ TEST_F(ApiTest, ClosedDocumentIsWholeAndUnloadDeliversAnOpenOne) {
   // bytes as the closed one before its trailer, and no trailer.
   const std::string open = dir_.read("OPEN.PS");
   EXPECT_THAT(open, StartsWith(kDocumentStart));
-  EXPECT_THAT(open, Not(HasSubstr(kDocumentEnd)));
-  EXPECT_THAT(open, HasSubstr("stroke"));
+  EXPECT_TRUE(std::string_view(open).ends_with(kPolylineEnd));
   EXPECT_EQ(closed.compare(0, open.size(), open), 0);
   EXPECT_EQ(psdrv_output_failed(), -1);
+}
+
+TEST_F(ApiTest, AHostThatExitsWithoutUnloadingHasItsDocumentDelivered) {
+  const std::string path = dir_.at("EXIT.PS");
+  EXPECT_EXIT(
+      {
+        load();
+        host_.open(path);
+        host_.polyline();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string document = dir_.read("EXIT.PS");
+  EXPECT_THAT(document, StartsWith(kDocumentStart));
+  EXPECT_TRUE(std::string_view(document).ends_with(kPolylineEnd));
 }
 
 TEST_F(ApiTest, LoadingAfreshDeliversTheOpenDocumentAndStartsAgain) {
@@ -81,7 +100,7 @@ TEST_F(ApiTest, LoadingAfreshDeliversTheOpenDocumentAndStartsAgain) {
   ASSERT_EQ(host_.open(dir_.at("FIRST.PS")), 1);
   host_.polyline();
   load();
-  EXPECT_THAT(dir_.read("FIRST.PS"), HasSubstr("stroke"));
+  EXPECT_TRUE(std::string_view(dir_.read("FIRST.PS")).ends_with(kPolylineEnd));
   ASSERT_EQ(host_.open(dir_.at("SECOND.PS")), 1);
   host_.close();
   EXPECT_THAT(dir_.read("SECOND.PS"), HasSubstr(kDocumentEnd));
