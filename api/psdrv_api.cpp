@@ -96,16 +96,6 @@ int guarded(const Entry& entry, Body body) noexcept {
   }
 }
 
-// A host that exits without psdrv_unload still has its document delivered,
-// unless it exits from inside a call (its alert handler), where the driver
-// cannot be entered again.
-struct UnloadAtExit {
-  UnloadAtExit() = default;
-  UnloadAtExit(const UnloadAtExit&) = delete;
-  UnloadAtExit& operator=(const UnloadAtExit&) = delete;
-  ~UnloadAtExit();
-};
-
 LoadedDriver* loaded_driver(const char* function) {
   if (loaded == nullptr) message(function, "no driver is loaded (call psdrv_load first)");
   return loaded.get();
@@ -157,17 +147,23 @@ void unload_driver() {
   reported_unloaded_call = false;
 }
 
-UnloadAtExit::~UnloadAtExit() {
-  if (busy.exchange(true)) return;
-  try {
-    unload_driver();
-  } catch (...) {
-    // Nothing more can be done for the document while the process ends.
+// A host that exits without psdrv_unload still has its document delivered,
+// unless it exits from inside a call (its alert handler), where the driver
+// cannot be entered again. Defined after the loaded driver, so destroyed
+// before it.
+struct UnloadAtExit {
+  UnloadAtExit() = default;
+  UnloadAtExit(const UnloadAtExit&) = delete;
+  UnloadAtExit& operator=(const UnloadAtExit&) = delete;
+  ~UnloadAtExit() {
+    if (busy.exchange(true)) return;
+    try {
+      unload_driver();
+    } catch (...) {
+      // Nothing more can be done for the document while the process ends.
+    }
   }
-}
-
-// Destroyed before the loaded driver, which it unloads.
-UnloadAtExit unload_at_exit;
+} unload_at_exit;
 
 // What a call that is not made leaves in the host's control array.
 void refuse_call(std::int16_t* control) {

@@ -27,11 +27,11 @@
  *   error and changes nothing.
  * - Before psdrv_load and after psdrv_unload no driver is loaded: the
  *   setting functions fail, psdrv_call makes no call (see there).
- * - No function keeps a pointer the host passed in after it returns, and no
- *   C++ exception ever leaves the library.
+ * - Strings the host passes in are copied; the only pointers kept are the
+ *   alert handler and its context. No C++ exception ever leaves the library.
  * - With the environment variable PSDRV_RECORD=FILE set when psdrv_load is
  *   called, every call is appended to FILE as a call script that the psdrv
- *   command replays to the same bytes (see the README).
+ *   command replays to the same bytes (see psdrv(1)).
  *
  * Link with `pkg-config --cflags --libs psdrv`, or in CMake with
  * find_package(psdrv) and the target psdrv::psdrv.
