@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "call_script.h"
+#include "interpreter_notes.h"
 #include "options.h"
 #include "platform/alert_service.h"
 
@@ -20,6 +21,8 @@ namespace psdrv::host {
 // share/psdrv when the program runs from the installed bindir, else the
 // driver/ folder of the source tree.
 std::string default_driver_dir();
+
+class LinuxServices;
 
 class HostSession {
  public:
@@ -56,13 +59,13 @@ class HostSession {
   Outcome run(const std::vector<ScriptCall>& calls, std::ostream* replies);
 
  private:
-  struct Backends;
   Options options_;
   std::string driver_dir_;
   AlertService& alerts_;
   std::ostream* interpreter_report_;
-  std::unique_ptr<Backends> backends_;
-  bool installed_ = false;
+  // Declared before the services, which hold it as their alert service.
+  std::optional<InterpreterNotes> notes_;
+  std::unique_ptr<LinuxServices> services_;
   // What the last open workstation returned in control[6]: the handle passed
   // to every call without ctl6=, 0 before the first open and after a failed one.
   std::int16_t handle_ = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the driver, the host and the tests twice, optimised and under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in both.
+# AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as errors,
+# and runs every test in both.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -8,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 run() {
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DPSDRV_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }

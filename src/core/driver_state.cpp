@@ -11,7 +11,7 @@ DriverState state;
 void fresh_load() {
   // A channel left open delivers what it holds and gives back its buffer
   // and handle, as an open workstation over an open document does.
-  if (channel_holds_device()) channel_close();
+  close_open_channel();
   // Rebuild in place: the record is large, so no temporary copy on the stack.
   std::destroy_at(&state);
   std::construct_at(&state);

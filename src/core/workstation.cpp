@@ -110,7 +110,7 @@ void reset_document_settings() {
 void open_workstation() {
   // A document the host never closed: deliver what it wrote before the
   // channel is taken for the new one, so that no handle or buffer is lost.
-  if (channel_holds_device()) channel_close();
+  close_open_channel();
 
   install_builtin_fonts();
   const PortChoice header_port = port_at(driver_header.port_index);

@@ -53,4 +53,8 @@ void channel_close() {
   kPorts[state.port_type].close();
 }
 
+void close_open_channel() {
+  if (channel_holds_device()) channel_close();
+}
+
 }  // namespace psdrv

@@ -23,6 +23,10 @@ void channel_close();
 // Whether the channel holds a buffer or a file that a close must give back
 // (port types 0 and 3 between their open and their close).
 bool channel_holds_device();
+// Closes the channel of a document the host never closed, when a new one
+// opens or the driver is unloaded: what it wrote is delivered, no trailer is
+// added. Does nothing while no document holds a file or the buffer.
+void close_open_channel();
 
 // Raises output_suppressed. It saturates rather than wrapping back to 0.
 void raise_output_suppressed();

@@ -181,7 +181,8 @@ TEST_F(ConfigTest, NoDriverDirectory) {
 // A driver directory too long for the path buffer opens no file; it is
 // never cut into another file's name.
 TEST_F(ConfigTest, DriverDirectoryTooLongForPath) {
-  const std::string deep = "\\" + repeat('D', 70);
+  std::string deep = repeat('D', 70);
+  deep.insert(deep.begin(), '\\');
   write_file(repeat('D', 70) + "/POSTSCPT.CNF", "coltype(COLOR)\n");
   set_driver_directory(2, deep.c_str());
   read_configuration();

@@ -124,7 +124,7 @@ TEST(TerminalAlerts, WithoutTerminalTheDefaultButtonAnswers) {
     TerminalAlerts alerts(report, std::nullopt, kNoTerminal);
     EXPECT_EQ(alerts.answer(kRetryAlert, c.default_button), c.answer) << c.default_button;
     EXPECT_NE(report.str().find("no terminal"), std::string::npos);
-    EXPECT_NE(report.str().find("[" + std::to_string(c.answer) + "] "), std::string::npos);
+    EXPECT_NE(report.str().find(std::string("[") + std::to_string(c.answer) + "] "), std::string::npos);
   }
 }
 

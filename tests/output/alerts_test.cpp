@@ -72,7 +72,8 @@ TEST_F(Alerts, EntryOf255CharactersIsShownAnd256IsNot) {
     for (std::size_t offset : {0u, 100u, 255u}) {
       SCOPED_TRACE(::testing::Message() << k.characters << " at " << offset);
       alerts.shown.clear();
-      const std::string body = "1" + std::string(k.characters - 1, 'x');
+      std::string body(k.characters, 'x');
+      body[0] = '1';
       // Control bytes do not count against the limit.
       error_file(std::string(offset, '-') + "~" + body.substr(0, 100) + "\r\n" + body.substr(100) + "~");
       alert_error(0);

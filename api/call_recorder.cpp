@@ -1,0 +1,135 @@
+// Each call becomes the script line that makes the same call (host/
+// call_script_writer.h). What the driver reads of the arrays is written, no
+// more: at most 128 words and 2048 points, with nint= and npts= where the
+// host's counts are larger; ctl6= only where the handle differs from the one
+// psdrv would pass by itself, the one the last open workstation returned.
+#include "call_recorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "call_script.h"
+#include "call_script_writer.h"
+#include "core/call_arrays.h"
+#include "core/limits.h"
+
+namespace psdrv::api {
+namespace {
+
+constexpr std::int16_t kOpenWorkstation = 1;
+
+// Bytes of an alert outside printable ASCII, as \xHH, so that the comment
+// stays one line and says exactly what was shown.
+std::string printable_text(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+      out += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string shell_quoted(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  out += '\'';
+  return out;
+}
+
+std::unique_ptr<CallRecorder> CallRecorder::open(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  std::error_code ec;
+  std::string absolute = std::filesystem::absolute(path, ec).string();
+  return std::unique_ptr<CallRecorder>(new CallRecorder(fd, ec ? path : std::move(absolute)));
+}
+
+CallRecorder::CallRecorder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+CallRecorder::~CallRecorder() { ::close(fd_); }
+
+void CallRecorder::begin_session(const std::string& driver_dir) {
+  std::error_code ec;
+  const std::string cwd = std::filesystem::current_path(ec).string();
+  write_line("# psdrv_load: a new session of the driver; replay it on its own with");
+  write_line("#   cd " + shell_quoted(cwd) + " && psdrv --driver-dir " + shell_quoted(driver_dir) +
+             " [the options noted below] " + shell_quoted(path_));
+  handle_ = 0;
+}
+
+void CallRecorder::note_option(std::string_view option) {
+  write_line("# option: " + std::string(option));
+}
+
+void CallRecorder::note_alert(std::string_view alert, int answer) {
+  write_line("# alert answered with button " + std::to_string(answer) + ": " +
+             printable_text(alert));
+}
+
+void CallRecorder::end_session() { write_line("# psdrv_unload"); }
+
+void CallRecorder::record_call(const std::int16_t* control, const std::int16_t* int_in,
+                               const std::int16_t* pts_in) {
+  host::ScriptCall call;
+  call.opcode = control[kCtlOpcode];
+  call.sub_function = control[kCtlSubFunction];
+
+  const auto int_count = static_cast<std::uint16_t>(control[kCtlIntInCount]);
+  const std::size_t words = int_in != nullptr ? std::min<std::size_t>(int_count, kMaxIntIn) : 0;
+  call.int_in.assign(int_in, int_in + words);
+  if (int_count != words) call.int_count = int_count;
+
+  const auto pts_count = static_cast<std::uint16_t>(control[kCtlPtsInCount]);
+  const std::size_t points = pts_in != nullptr ? std::min<std::size_t>(pts_count, kMaxPtsIn) : 0;
+  call.pts_in.assign(pts_in, pts_in + 2 * points);
+  if (pts_count != points) call.pts_count = pts_count;
+
+  if (control[kCtlHandle] != handle_) call.handle = control[kCtlHandle];
+  write_line(host::format_script_line(call));
+}
+
+void CallRecorder::call_returned(const std::int16_t* control) {
+  if (control[kCtlOpcode] == kOpenWorkstation) handle_ = control[kCtlHandle];
+}
+
+void CallRecorder::write_line(std::string line) {
+  if (failed_) return;
+  line += '\n';
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::fprintf(stderr, "psdrv: cannot record the calls to '%s': %s; recording stops\n",
+                   path_.c_str(), n < 0 ? std::strerror(errno) : "nothing written");
+      failed_ = true;
+      return;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace psdrv::api

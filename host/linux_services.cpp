@@ -1,0 +1,218 @@
+#include "linux_services.h"
+
+#include <system_error>
+
+#include "core/driver_entry.h"
+#include "core/driver_header.h"
+#include "core/driver_state.h"
+#include "output/out_byte.h"
+#include "platform/linux/file_guard.h"
+#include "platform/linux/linux_clock.h"
+#include "platform/linux/linux_dos_files.h"
+#include "platform/linux/linux_memory.h"
+#include "platform/linux/linux_parallel.h"
+#include "platform/linux/linux_serial.h"
+#include "platform/platform.h"
+#include "quoted.h"
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+#include "platform/linux/ghostscript_interpreter.h"
+#endif
+
+namespace psdrv::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDriverDrive = 'C';
+// Byte 0 the drive number (2 = C), then the directory: empty, the root.
+constexpr DriverDirectoryBlock kDriverDirectoryBlock[] = {2, 0};
+
+// The file that marks an install's driver directory.
+constexpr char kMarkerFile[] = "PRTRERR.STR";
+
+// The files the driver reads from its directory, as it names them. The
+// output may never be one of them.
+constexpr const char* kDriverFiles[] = {"C:\\PS1.PRE", "C:\\PS2.PRE", "C:\\PRTRERR.STR",
+                                        "C:\\POSTSCPT.CNF"};
+// Without these the driver writes documents that print only a notice.
+constexpr const char* kPreambleFiles[] = {"C:\\PS1.PRE", "C:\\PS2.PRE"};
+
+// The name of a driver file without its drive, for messages.
+std::string base_name(const char* dos_name) { return std::string(dos_name + 3); }
+
+}  // namespace
+
+struct LinuxServices::Backends {
+  FileGuard guard;
+  LinuxDosFiles files;
+  LinuxMemory memory;
+  LinuxClock clock;
+  LinuxSerial serial;
+  LinuxParallel parallel;
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  std::unique_ptr<GhostscriptInterpreter> ghostscript;
+#endif
+
+  Backends() {
+    files.set_guard(&guard);
+    serial.set_guard(&guard);
+    parallel.set_guard(&guard);
+  }
+
+  std::optional<std::string> set_port(const char* kind, unsigned number, const std::string& device,
+                                      bool serial_port) {
+    const std::string name = kind + std::to_string(number) + ": " + host::quoted(device);
+    if (guard.is_protected(device.c_str())) return name + " is one of the driver's own files";
+    const bool set =
+        number != 0 && (serial_port ? files.set_serial_device(number - 1, device.c_str()) &&
+                                          serial.set_device(number - 1, device.c_str())
+                                    : files.set_printer_device(number - 1, device.c_str()) &&
+                                          parallel.set_device(number - 1, device.c_str()));
+    if (!set) return name + " cannot be used";
+    return std::nullopt;
+  }
+};
+
+std::optional<std::string> absolute_directory(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_directory(path, error)) return std::nullopt;
+  std::string absolute = fs::absolute(path, error).string();
+  if (error) return std::nullopt;
+  return absolute;
+}
+
+std::optional<std::string> installed_driver_dir(const fs::path& anchor, std::string_view relative,
+                                                const fs::path& configured) {
+  if (anchor.empty()) return std::nullopt;
+  const fs::path installed = anchor / relative;
+  std::error_code error;
+  if (!fs::is_regular_file(installed / kMarkerFile, error)) return std::nullopt;
+  // The configured install directory when that is where we run from; the
+  // one beside the program or library when the install tree has been moved.
+  if (fs::equivalent(installed, configured, error)) return configured.string();
+  return fs::weakly_canonical(installed, error).string();
+}
+
+std::optional<std::string> empty_port_file(const std::string& device) {
+  std::error_code error;
+  if (!fs::is_regular_file(device, error)) return std::nullopt;
+  fs::resize_file(device, 0, error);
+  if (error) return "the port device " + host::quoted(device) + " cannot be emptied";
+  return std::nullopt;
+}
+
+LinuxServices::LinuxServices() : backends_(std::make_unique<Backends>()) {}
+
+LinuxServices::~LinuxServices() { unload(); }
+
+std::optional<std::string> LinuxServices::map_driver_dir(const std::string& directory) {
+  LinuxDosFiles& files = backends_->files;
+  if (!files.map_drive(kDriverDrive, directory.c_str())) {
+    return "the driver directory " + host::quoted(directory) + " cannot be mapped (path too long)";
+  }
+  // The driver reads its files through drive C, so they are found as it
+  // finds them: without regard to case.
+  char host[LinuxDosFiles::kMaxHostPath];
+  for (const char* name : kDriverFiles) {
+    if (files.host_path(name, host, sizeof host)) backends_->guard.protect(host);
+  }
+  for (const char* name : kPreambleFiles) {
+    const std::uint16_t handle = files.open(name, kOpenRead);
+    if (handle == 0) {
+      return "the driver directory " + host::quoted(directory) + " has no readable " +
+             base_name(name) + " (the preamble)";
+    }
+    files.close(handle);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LinuxServices::map_drive(char letter, const std::string& directory) {
+  const std::optional<std::string> absolute = absolute_directory(directory);
+  if (!absolute) {
+    return std::string("drive ") + letter + ": " + host::quoted(directory) + " is not a directory";
+  }
+  if (!backends_->files.map_drive(letter, absolute->c_str())) {
+    return std::string("drive ") + letter + ": " + host::quoted(directory) +
+           " cannot be mapped (path too long)";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LinuxServices::set_serial_device(unsigned number,
+                                                            const std::string& device) {
+  return backends_->set_port("COM", number, device, true);
+}
+
+std::optional<std::string> LinuxServices::set_parallel_device(unsigned number,
+                                                              const std::string& device) {
+  return backends_->set_port("LPT", number, device, false);
+}
+
+bool LinuxServices::ghostscript_built() {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  return true;
+#else
+  return false;
+#endif
+}
+
+void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& device,
+                                    [[maybe_unused]] const std::string& output_file) {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  backends_->ghostscript = std::make_unique<GhostscriptInterpreter>(device, output_file);
+#endif
+}
+
+std::string LinuxServices::take_interpreter_text() {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  if (backends_->ghostscript) return backends_->ghostscript->take_text();
+#endif
+  return {};
+}
+
+void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {
+  unload();
+  fresh_load();
+  set_port_index(port_index);
+  Platform services;
+  services.files = &backends_->files;
+  services.memory = &backends_->memory;
+  services.clock = &backends_->clock;
+  services.serial = &backends_->serial;
+  services.parallel = &backends_->parallel;
+  services.alerts = &alerts;
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  services.interpreter = backends_->ghostscript.get();
+#endif
+  install_platform(services);
+  installed_ = true;
+}
+
+void LinuxServices::set_port_index(std::uint8_t port_index) {
+  driver_header.port_index = port_index;
+}
+
+void LinuxServices::close_channel() {
+  if (installed_) channel_close();
+}
+
+void LinuxServices::unload() {
+  if (!installed_) return;
+  close_open_channel();
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  // A job the host left open still ends, so its output file is written.
+  if (backends_->ghostscript) backends_->ghostscript->end_job();
+#endif
+  install_platform(Platform{});
+  installed_ = false;
+  fresh_load();
+}
+
+bool LinuxServices::output_off() const { return state.output_suppressed != 0; }
+
+std::int16_t LinuxServices::call(const ParamBlock& block) const {
+  return driver_entry(block, 0, kDriverDirectoryBlock);
+}
+
+}  // namespace psdrv::host

@@ -1,0 +1,100 @@
+// The Linux services of a loaded driver, set up the one way that both the
+// psdrv command and the C API library use: drive C is the driver directory
+// (every call hands over the driver-directory block "drive 2 (C), root
+// directory", so the driver builds names like C:\PRTRERR.STR), further drive
+// letters and the host devices of COMn and LPTn are what the host names, the
+// resident interpreter is Ghostscript's library where it was built in, and
+// the alerts go to the service the host hands over. No output may ever be
+// one of the files the driver reads: the backends share one guard that
+// knows them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/call_arrays.h"
+#include "platform/alert_service.h"
+
+namespace psdrv::host {
+
+// The absolute form of path when it is a directory; empty when it is not one
+// or cannot be made absolute.
+std::optional<std::string> absolute_directory(const std::string& path);
+
+// The driver directory of an install, reached from `anchor` (the directory of
+// the installed program or library) through `relative`; empty when the
+// install holds no driver files there. The configured directory is returned
+// as configured when the two are the same directory.
+std::optional<std::string> installed_driver_dir(const std::filesystem::path& anchor,
+                                                std::string_view relative,
+                                                const std::filesystem::path& configured);
+
+// Empties device when it is a regular file, so that the printer a port
+// stands for starts with an empty sheet; an error when it cannot be emptied.
+std::optional<std::string> empty_port_file(const std::string& device);
+
+class LinuxServices {
+ public:
+  LinuxServices();
+  // Unloads: the services die with this object; the driver must not keep them.
+  ~LinuxServices();
+  LinuxServices(const LinuxServices&) = delete;
+  LinuxServices& operator=(const LinuxServices&) = delete;
+
+  // Each returns a usage error, and changes nothing the driver sees, when
+  // the host's name cannot be used. They may be called before and after
+  // load().
+  //
+  // The driver directory must hold a readable ps1.pre and ps2.pre, without
+  // which every document prints only a notice; its files become ones no
+  // output may be.
+  std::optional<std::string> map_driver_dir(const std::string& directory);
+  std::optional<std::string> map_drive(char letter, const std::string& directory);
+  // COMn and LPTn, from 1: the same host device whether the driver reaches
+  // it through the BIOS port or through the DOS device name. A driver file
+  // cannot be a port device.
+  std::optional<std::string> set_serial_device(unsigned number, const std::string& device);
+  std::optional<std::string> set_parallel_device(unsigned number, const std::string& device);
+
+  // True when the resident interpreter can be Ghostscript's library.
+  static bool ghostscript_built();
+  // Puts Ghostscript with this device and output file behind port type 3
+  // from the next load() on; without it port type 3 finds no interpreter.
+  // Does nothing when Ghostscript is not built in.
+  void use_ghostscript(const std::string& device, const std::string& output_file);
+  // What the interpreter wrote since the last call (its error text above
+  // all); empty without an interpreter.
+  std::string take_interpreter_text();
+
+  // Puts the driver into its just-loaded state with the header's port index,
+  // and installs these services with the given alert service, which must
+  // outlive this object or the next load().
+  void load(std::uint8_t port_index, AlertService& alerts);
+  // The header's port index, which the next open workstation starts from.
+  void set_port_index(std::uint8_t port_index);
+  // Writes what is still buffered and closes the channel's device, without
+  // a trailer: for a document the host never closed.
+  void close_channel();
+  // Delivers what a document still open has written and closes its device
+  // (no trailer), ends an interpreter job still running, uninstalls the
+  // services and puts the driver back into its just-loaded state.
+  void unload();
+
+  // True when an output failure has switched the output off since load().
+  bool output_off() const;
+
+  // One workstation call through the driver entry, with drive C as the
+  // driver directory.
+  std::int16_t call(const ParamBlock& block) const;
+
+ private:
+  struct Backends;
+  std::unique_ptr<Backends> backends_;
+  bool installed_ = false;
+};
+
+}  // namespace psdrv::host

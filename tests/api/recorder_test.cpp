@@ -1,0 +1,113 @@
+// The call recorder: a host's calls, recorded through PSDRV_RECORD, replay
+// through psdrv to the same document, and the recording notes what the
+// script itself cannot hold.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <psdrv/psdrv.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "api_fixture.h"
+#include "run_program.h"
+
+namespace psdrv::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr char kRecordVariable[] = "PSDRV_RECORD";
+
+TEST(Recorder, TheCallsOfACHostReplayThroughPsdrvToTheSameDocument) {
+  TempDir dir;
+  dir.make_dir("host");
+  dir.make_dir("replay");
+  const std::string recording = dir.at("calls.txt");
+
+  const ProgramRun host = run_program({PSDRV_C_HOST, PSDRV_SOURCE_DRIVER_DIR}, dir.at("host"),
+                                      {std::string(kRecordVariable) + "=" + recording});
+  ASSERT_EQ(host.status, 0) << host.err;
+  EXPECT_EQ(host.out, "c_host: document written to HOST.PS\n");
+  const ProgramRun replay =
+      run_program({PSDRV_BINARY, "--driver-dir", PSDRV_SOURCE_DRIVER_DIR, recording},
+                  dir.at("replay"));
+  ASSERT_EQ(replay.status, 0) << replay.err;
+
+  // Two pages and the trailer; compared whole, but not printed whole.
+  const std::string document = dir.read("host/HOST.PS");
+  EXPECT_EQ(document.rfind(kDocumentStart, 0), 0u);
+  EXPECT_NE(document.find("%End page"), std::string::npos);
+  EXPECT_NE(document.find(kDocumentEnd), std::string::npos);
+  EXPECT_TRUE(document == dir.read("replay/HOST.PS")) << "the replay differs";
+
+  // Each kind of field the host's calls use is in the script.
+  const std::string calls = dir.read("calls.txt");
+  for (const char* line : {
+           "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0,\"HOST.PS\",0 ctl6=1\n",
+           " npts=3000\n",
+           "set_line_type int=3,0,0,",
+           " nint=200\n",
+           "set_fill_colour_index int=5 ctl6=7\n",
+           "set_fill_colour_index int=4\n",
+           "circle pts=1275,2400,1575,2400\n",
+           "graphic_text int=\"Hello, \\\"world\\\" #1\" pts=300,3000\n",
+           "escape sub=9999\n",
+           "\n10\n140\n",
+           "form_advance\n",
+           "close_workstation\n# psdrv_unload\n",
+       }) {
+    EXPECT_THAT(calls, HasSubstr(line));
+  }
+}
+
+class RecorderNotes : public ApiTest {
+ protected:
+  RecorderNotes() { setenv(kRecordVariable, dir_.at("calls.txt").c_str(), 1); }
+  ~RecorderNotes() override { unsetenv(kRecordVariable); }
+};
+
+int answer_two(void*, const char*, int) { return 2; }
+
+TEST_F(RecorderNotes, SettingsAndAlertAnswersAreNotedAndSessionsAppended) {
+  load();
+  dir_.make_dir("d drive");
+  ASSERT_EQ(psdrv_map_drive('D', dir_.at("d drive").c_str()), 0);
+  ASSERT_EQ(psdrv_set_port_index(6), 0);
+  ASSERT_EQ(psdrv_set_parallel_device(2, "/dev/null"), 0);
+  psdrv_unload();
+  load();
+  ASSERT_EQ(psdrv_set_alert_handler(answer_two, nullptr), 0);
+  EXPECT_EQ(host_.open(dir_.at("NO/SUCH/DIR.PS")), 0);
+  psdrv_unload();
+
+  const std::string calls = dir_.read("calls.txt");
+  EXPECT_THAT(calls, StartsWith("# psdrv_load: a new session of the driver; replay it on its "
+                                "own with\n#   cd '"));
+  EXPECT_THAT(calls, HasSubstr(" && psdrv --driver-dir '" PSDRV_SOURCE_DRIVER_DIR
+                               "' [the options noted below] '" +
+                               dir_.at("calls.txt") + "'\n"));
+  EXPECT_THAT(calls, HasSubstr("# option: --drive D='" + dir_.at("d drive") + "'\n"));
+  EXPECT_THAT(calls, HasSubstr("# option: --port-index 6\n"));
+  EXPECT_THAT(calls, HasSubstr("# option: --lpt 2='/dev/null'\n"));
+  EXPECT_THAT(calls, HasSubstr("# alert answered with button 2: [3][The output file cannot be "
+                               "opened|"));
+  const std::string head = "# psdrv_load:";
+  EXPECT_NE(calls.find(head), calls.rfind(head)) << "two sessions, one after the other";
+}
+
+TEST_F(RecorderNotes, AFileThatCannotBeWrittenLeavesTheDriverWorking) {
+  setenv(kRecordVariable, dir_.at("no/such/dir/calls.txt").c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  load();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("psdrv: psdrv_load: cannot record the calls to '" +
+                             dir_.at("no/such/dir/calls.txt") +
+                             "': No such file or directory; the calls are not recorded"));
+  ASSERT_EQ(host_.open(dir_.at("PLAIN.PS")), 1);
+  host_.close();
+  EXPECT_THAT(dir_.read("PLAIN.PS"), HasSubstr(kDocumentEnd));
+}
+
+}  // namespace
+}  // namespace psdrv::test
