@@ -33,12 +33,8 @@ const std::string kTwoPages =
     "update_workstation\n"
     "close_workstation\n";
 
-// What a site adds to the preamble: a page mark with text, or one that
-// calls a name nothing defines.
-const std::string kTextMark =
-    "yaxdict begin\n/yaxsitesop /UserSoP load def\n"
-    "/UserSoP { yaxsitesop gsave /Helvetica findfont 60 scalefont setfont\n"
-    "  300 3000 moveto (PSDRV SITE MARK) show grestore } def\nend\n";
+// What a site adds to the preamble: a page mark that calls a name nothing
+// defines.
 const std::string kUndefinedMark = "yaxdict begin /UserSoP { psdrvnosuchname } def end\n";
 
 // The width and height of a PNG file, from its header; 0 x 0 when it is none.
@@ -127,16 +123,21 @@ TEST_F(InterpreterPort, PnggrayWritesOnePngAPage) {
 
 TEST_F(InterpreterPort, TextReadsBackThroughTxtwrite) {
   PSDRV_SKIP_WITHOUT_LIBGS();
-  const RunResult r =
-      run({"--driver-dir", site_driver_dir(kTextMark), "--interpreter-device", "txtwrite",
-           "--interpreter-output", "pages.txt"},
-          open_call("0x0003") + kTwoPages);
+  // Graphic text on the first page, line-printer text on the second.
+  const std::string pages =
+      "graphic_text pts=300,600 int=\"Printed through the interpreter\"\n"
+      "update_workstation\n"
+      "form_advance\n"
+      "alpha_text_output int=\"Second page in line printer text\",13,10\n"
+      "close_workstation\n";
+  const RunResult r = run({"--interpreter-device", "txtwrite", "--interpreter-output", "pages.txt"},
+                          open_call("0x0003") + pages);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   const std::string text = read_file(dir_ / "pages.txt");
-  const std::size_t first = text.find("PSDRV SITE MARK");
+  const std::size_t first = text.find("Printed through the interpreter");
   ASSERT_NE(first, std::string::npos) << text;
-  EXPECT_NE(text.find("PSDRV SITE MARK", first + 1), std::string::npos) << "on both pages";
+  EXPECT_NE(text.find("Second page in line printer text", first), std::string::npos) << text;
 }
 
 TEST_F(InterpreterPort, APostScriptErrorShowsTheAlertWithTheInterpretersText) {
