@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "call_script.h"
+#include "options.h"
 #include "document/document_text.h"
 #include "psdrv_fixture.h"
 #include "support/render.h"
@@ -275,6 +276,15 @@ TEST_F(PsdrvBinary, HelpExitsZero) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Usage: psdrv"), std::string::npos);
   EXPECT_NE(r.out.find("--list-calls"), std::string::npos);
+  EXPECT_NE(r.out.find("Examples:\n  psdrv --replies shapes.calls\n"), std::string::npos);
+  EXPECT_NE(r.out.find("--lpt 1='|lp -d office' job.calls"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(PsdrvBinary, VersionExitsZeroBeforeAnyCall) {
+  const RunResult r = run({"--version", "missing.calls"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("psdrv ") + kPsdrvVersion + "\n");
   EXPECT_EQ(r.err, "");
 }
 
