@@ -54,7 +54,11 @@ class NotesFirst final : public AlertService {
     print_notes_ = std::move(print_notes);
   }
   void show(AlertBlock& block) override {
-    if (print_notes_) print_notes_();
+    try {
+      if (print_notes_) print_notes_();
+    } catch (...) {
+      // A note that cannot be printed is lost; the alert is still shown.
+    }
     if (alerts_ != nullptr) alerts_->show(block);
   }
 

@@ -25,6 +25,19 @@ namespace fs = std::filesystem;
 
 constexpr std::uint8_t kSerialInit = 0xE3;
 
+// A command that closes its input and then makes the file `closed`: once
+// the file is there, the port's command reads no more.
+std::string closes_input(const test::TempDir& dir, const std::string& before = "true") {
+  return before + "; exec 0<&-; touch '" + dir.at("closed") + "'";
+}
+
+// Waits until the command has closed its input (the file `closed` is there).
+void wait_until_closed(const test::TempDir& dir) {
+  for (int i = 0; i < 1000 && !fs::exists(dir.at("closed")); ++i) usleep(10 * 1000);
+  ASSERT_TRUE(fs::exists(dir.at("closed"))) << "the command never closed its input";
+  fs::remove(dir.at("closed"));
+}
+
 class PortCommandTest : public ::testing::Test {
  protected:
   PortCommandTest() { signal(SIGPIPE, SIG_IGN); }  // as psdrv runs
@@ -81,24 +94,26 @@ TEST_F(PortCommandTest, TheCommandStartsWithTheFirstByte) {
 
 TEST_F(PortCommandTest, AFailingCommandIsReportedWithItsReason) {
   struct Case {
-    const char* command;
+    std::string command;
     std::string bytes;
     const char* reason;
+    bool wait;  // for the command to close its input before it is ended
   };
   const Case cases[] = {
-      {"cat > /dev/null; exit 4", "%!PS\n", "exited with status 4"},
-      {"cat > /dev/null; kill -9 $$", "%!PS\n", "was killed by signal 9"},
-      // Read in part: writes that failed, or bytes left in the pipe.
+      {"cat > /dev/null; exit 4", "%!PS\n", "exited with status 4", false},
+      {"cat > /dev/null; kill -9 $$", "%!PS\n", "was killed by signal 9", false},
+      // Read in part: writes that failed (the pipe was full when it went),
+      // or bytes left in the pipe.
       {"head -c 10 > /dev/null", std::string(100000, 'x'),
-       "stopped reading its input before the end of the output (it exited with status 0)"},
-      {"dd bs=1 count=10 of=/dev/null 2> /dev/null", std::string(1000, 'x'),
-       "stopped reading its input before the end of the output (it exited with status 0)"},
+       "stopped reading its input before the end of the output (it exited with status 0)", false},
+      {closes_input(dir, "dd bs=1 count=10 of=/dev/null 2> /dev/null"), std::string(1000, 'x'),
+       "stopped reading its input before the end of the output (it exited with status 0)", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    ASSERT_TRUE(parallel.set_command(2, c.command));
+    ASSERT_TRUE(parallel.set_command(2, c.command.c_str()));
     print(c.bytes, 2);
-    usleep(200 * 1000);  // the command has read what it reads, and gone
+    if (c.wait) wait_until_closed(dir);
     const std::vector<PortCommandFailure> failures = parallel.end_commands();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].port, 2u);
@@ -109,9 +124,9 @@ TEST_F(PortCommandTest, AFailingCommandIsReportedWithItsReason) {
 
 // A command that has gone takes no more bytes: an I/O error, not SIGPIPE.
 TEST_F(PortCommandTest, WritesToACommandThatLeftAreIoErrors) {
-  ASSERT_TRUE(parallel.set_command(0, "exit 0"));
-  parallel.print(0, 'x');  // starts it
-  usleep(200 * 1000);
+  ASSERT_TRUE(parallel.set_command(0, closes_input(dir).c_str()));
+  parallel.print(0, 'x');  // starts it; it may have gone by the time the byte comes
+  wait_until_closed(dir);
   EXPECT_NE(parallel.print(0, 'y') & kPrinterIoError, 0);
   const std::vector<PortCommandFailure> failures = parallel.end_commands();
   ASSERT_EQ(failures.size(), 1u);
@@ -121,7 +136,7 @@ TEST_F(PortCommandTest, WritesToACommandThatLeftAreIoErrors) {
 // psdrv ignores SIGPIPE; its children must not, or a pipeline inside the
 // command would not end when its reader does.
 TEST_F(PortCommandTest, TheCommandStartsWithSigpipeAtItsDefault) {
-  ASSERT_TRUE(parallel.set_command(0, in_dir("grep SigIgn /proc/self/status > ignored").c_str()));
+  ASSERT_TRUE(parallel.set_command(0, in_dir("grep SigIgn /proc/self/status > ignored; cat > /dev/null").c_str()));
   EXPECT_EQ(print("x"), 0);
   EXPECT_TRUE(parallel.end_commands().empty());
   const std::string line = dir.read("ignored");
@@ -146,9 +161,9 @@ TEST(LinuxSerialCommand, ACommandReadsAsALineThatIsUpUntilItGoes) {
   EXPECT_EQ(dir.read("com.out"), "%!PS\n");
 
   // A command that leaves is a line that went away: its modem lines drop.
-  ASSERT_TRUE(serial.set_command(1, "exit 0"));
-  EXPECT_EQ(serial.send(1, 'x') & kLineTimeout, 0);
-  usleep(200 * 1000);
+  ASSERT_TRUE(serial.set_command(1, closes_input(dir).c_str()));
+  serial.send(1, 'x');  // starts it; it may have gone by the time the byte comes
+  wait_until_closed(dir);
   EXPECT_EQ(serial.status(1) & (kModemCts | kModemDsr), 0);
   EXPECT_EQ(serial.end_commands().size(), 1u);
   EXPECT_FALSE(serial.set_command(4, "cat"));
