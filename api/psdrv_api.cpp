@@ -185,6 +185,12 @@ int set_port_device(const char* function, bool serial, int n, const char* device
                               std::to_string(ports) + ")");
   }
   if (device == nullptr) return fail(function, "the device is NULL");
+  // psdrv's '|COMMAND' form is its command line's alone: a library's strings
+  // may come from anywhere, and none of them may start a program.
+  if (device[0] == '|') {
+    return fail(function,
+                "a device cannot be a command ('|...') here; name a file, FIFO or device");
+  }
   const auto number = static_cast<unsigned>(n);
   const std::optional<std::string> error =
       serial ? driver->services.set_serial_device(number, device)

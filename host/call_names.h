@@ -16,6 +16,12 @@ struct CallName {
   std::int16_t sub_function;  // control[5] for escapes and primitives
   bool has_sub_function;      // true for escapes (opcode 5) and primitives (opcode 11)
   std::string_view role;      // what the call does, for --list-calls
+  // What the driver reads from the fields, for --list-calls: [n] is int_in
+  // word n, pN point N of pts_in (pN.x, pN.y its coordinates); empty when
+  // the call reads nothing there.
+  std::string_view int_fields = {};
+  std::string_view pts_fields = {};
+  std::string_view sub_field = {};  // for the plain escape and primitive opcodes
 };
 
 inline constexpr std::int16_t kOpcodeOpenWorkstation = 1;
@@ -29,7 +35,9 @@ std::span<const CallName> call_names();
 const CallName* find_call_name(std::string_view name);
 
 // The text of --list-calls: one line per name with the name, the opcode, the
-// sub-function (blank for plain opcodes) and the role, in aligned columns.
+// sub-function (blank for plain opcodes) and the role, in aligned columns;
+// below it, indented, what its sub=, int= and pts= fields carry ("no
+// fields" for a call that reads none), wrapped to 79 columns.
 std::string format_call_list();
 
 }  // namespace psdrv::host

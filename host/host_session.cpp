@@ -60,13 +60,16 @@ std::optional<std::string> HostSession::start() {
     }
   }
   for (const PortDevice& port : options_.serial_devices) {
-    if (std::optional<std::string> error = services_->set_serial_device(port.number, port.device)) {
+    if (std::optional<std::string> error =
+            port.command ? services_->set_serial_command(port.number, port.device)
+                         : services_->set_serial_device(port.number, port.device)) {
       return error;
     }
   }
   for (const PortDevice& port : options_.parallel_devices) {
     if (std::optional<std::string> error =
-            services_->set_parallel_device(port.number, port.device)) {
+            port.command ? services_->set_parallel_command(port.number, port.device)
+                         : services_->set_parallel_device(port.number, port.device)) {
       return error;
     }
   }
@@ -74,9 +77,12 @@ std::optional<std::string> HostSession::start() {
   // an empty sheet.
   for (const auto* ports : {&options_.serial_devices, &options_.parallel_devices}) {
     for (const PortDevice& port : *ports) {
+      if (port.command) continue;
       if (std::optional<std::string> error = empty_port_file(port.device)) return error;
     }
   }
+  services_->set_notes(interpreter_report_);
+  if (options_.preview) services_->set_document_tap(&tap_);
 
   if (options_.interpreter == InterpreterChoice::kGhostscript) {
     services_->use_ghostscript(options_.interpreter_device, options_.interpreter_output);
@@ -94,8 +100,7 @@ std::optional<std::string> HostSession::start() {
   return std::nullopt;
 }
 
-HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
-                                      std::ostream* replies) {
+HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls, std::ostream* replies) {
   Outcome outcome;
   for (const ScriptCall& call : calls) {
     const std::uint16_t int_count = call.int_in_count();
@@ -118,13 +123,21 @@ HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
 
     const ParamBlock block{control.data(), int_in.data(), pts_in.data(), int_out.data(),
                            pts_out.data()};
+    if (call.opcode == kOpenWorkstation) {
+      // The document still open is delivered first, as the driver's open
+      // would deliver it, and is a document of its own.
+      if (document_open_) end_open_document();
+      tap_.begin_document();
+    }
     const std::int16_t result = services_->call(block);
     if (call.opcode == kOpenWorkstation) {
       handle_ = control[kCtlHandle];
       // A good open answers 1; a failed one leaves no document behind.
       document_open_ = result == 1;
+      if (!document_open_) tap_.drop_document();
     } else if (call.opcode == kCloseWorkstation) {
       document_open_ = false;
+      tap_.end_document();
     }
 
     if (replies != nullptr) {
@@ -146,15 +159,20 @@ HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
     }
   }
   if (document_open_) {
-    // Every byte the driver wrote reaches its device; the trailer is the
-    // driver's to write on a close that never came, so none is made up.
-    services_->close_channel();
-    document_open_ = false;
+    end_open_document();
     outcome.left_open = true;
   }
   if (notes_) notes_->print();
   outcome.output_off = services_->output_off();
   return outcome;
+}
+
+// Every byte the driver wrote reaches its device; the trailer is the
+// driver's to write on a close that never came, so none is made up.
+void HostSession::end_open_document() {
+  services_->close_channel();
+  document_open_ = false;
+  tap_.end_document();
 }
 
 }  // namespace psdrv::host

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "call_script.h"
+#include "document_tap.h"
 #include "interpreter_notes.h"
 #include "options.h"
 #include "platform/alert_service.h"
@@ -27,8 +28,8 @@ class LinuxServices;
 class HostSession {
  public:
   // interpreter_report: where the resident interpreter's messages are
-  // printed, after each alert and at the end (standard error); without it
-  // they are not shown.
+  // printed, after each alert and at the end (standard error), and the
+  // notes of the ports' commands; without it they are not shown.
   HostSession(const Options& options, std::string driver_dir, AlertService& alerts,
               std::ostream* interpreter_report = nullptr);
   ~HostSession();
@@ -41,7 +42,8 @@ class HostSession {
   // readable preamble, a port device that is one of the driver's files),
   // with nothing installed. A regular file named as a port device is emptied
   // here, once the run is sure to go ahead: the printer of this run starts
-  // with an empty sheet.
+  // with an empty sheet. With --preview every document the run delivers is
+  // kept (documents()).
   std::optional<std::string> start();
 
   struct Outcome {
@@ -54,17 +56,25 @@ class HostSession {
   // Makes the calls in order; with replies set, prints a reply line after
   // each and stops at the first that cannot be written. A document that the
   // script left open is then delivered as far as the driver wrote it (its
-  // channel is flushed and closed; no trailer is made up). At the end the
-  // interpreter's messages not shown yet are printed.
+  // channel is flushed and closed; no trailer is made up), as is one that
+  // a later open finds still open. At the end the interpreter's messages
+  // not shown yet are printed.
   Outcome run(const std::vector<ScriptCall>& calls, std::ostream* replies);
 
+  // The documents the run delivered, each as its device took it, in the
+  // order they were opened; kept with --preview only.
+  const std::vector<std::string>& documents() const { return tap_.documents(); }
+
  private:
+  void end_open_document();
+
   Options options_;
   std::string driver_dir_;
   AlertService& alerts_;
   std::ostream* interpreter_report_;
   // Declared before the services, which hold it as their alert service.
   std::optional<InterpreterNotes> notes_;
+  DocumentTap tap_;
   std::unique_ptr<LinuxServices> services_;
   // What the last open workstation returned in control[6]: the handle passed
   // to every call without ctl6=, 0 before the first open and after a failed one.

@@ -1,7 +1,8 @@
 #include "interpreter_notes.h"
 
-#include <string_view>
 #include <utility>
+
+#include "report_lines.h"
 
 namespace psdrv::host {
 
@@ -19,24 +20,7 @@ void InterpreterNotes::show(AlertBlock& block) {
 }
 
 void InterpreterNotes::print() {
-  const std::string text = take_text_();
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const std::size_t end = std::min(rest.find('\n'), rest.size());
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
-    // The text comes from the document: no control character of it may
-    // reach the terminal.
-    std::string shown(line);
-    for (char& c : shown) {
-      const unsigned char byte = static_cast<unsigned char>(c);
-      if ((byte < 0x20 && c != '\t') || byte == 0x7F) c = '?';
-    }
-    report_ << "psdrv: interpreter: " << shown << '\n';
-  }
-  report_.flush();
+  print_report_lines(report_, "psdrv: interpreter: ", take_text_());
 }
 
 }  // namespace psdrv::host

@@ -1,10 +1,14 @@
 #include "linux_services.h"
 
+#include <functional>
 #include <system_error>
+#include <utility>
 
 #include "core/driver_entry.h"
 #include "core/driver_header.h"
 #include "core/driver_state.h"
+#include "document_tap.h"
+#include "output/alerts.h"
 #include "output/out_byte.h"
 #include "platform/linux/file_guard.h"
 #include "platform/linux/linux_clock.h"
@@ -24,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kDriverDrive = 'C';
+constexpr std::int16_t kCloseWorkstation = 2;
 // Byte 0 the drive number (2 = C), then the directory: empty, the root.
 constexpr DriverDirectoryBlock kDriverDirectoryBlock[] = {2, 0};
 
@@ -40,6 +45,28 @@ constexpr const char* kPreambleFiles[] = {"C:\\PS1.PRE", "C:\\PS2.PRE"};
 // The name of a driver file without its drive, for messages.
 std::string base_name(const char* dos_name) { return std::string(dos_name + 3); }
 
+// The alert service the driver sees: the services' notes that explain an
+// alert are printed before it is shown.
+class NotesFirst final : public AlertService {
+ public:
+  void set(AlertService* alerts, std::function<void()> print_notes) {
+    alerts_ = alerts;
+    print_notes_ = std::move(print_notes);
+  }
+  void show(AlertBlock& block) override {
+    try {
+      if (print_notes_) print_notes_();
+    } catch (...) {
+      // A note that cannot be printed is lost; the alert is still shown.
+    }
+    if (alerts_ != nullptr) alerts_->show(block);
+  }
+
+ private:
+  AlertService* alerts_ = nullptr;
+  std::function<void()> print_notes_;
+};
+
 }  // namespace
 
 struct LinuxServices::Backends {
@@ -52,6 +79,8 @@ struct LinuxServices::Backends {
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   std::unique_ptr<GhostscriptInterpreter> ghostscript;
 #endif
+  std::unique_ptr<TappedServices> tapped;
+  NotesFirst alerts;
 
   Backends() {
     files.set_guard(&guard);
@@ -69,6 +98,21 @@ struct LinuxServices::Backends {
                                     : files.set_printer_device(number - 1, device.c_str()) &&
                                           parallel.set_device(number - 1, device.c_str()));
     if (!set) return name + " cannot be used";
+    return std::nullopt;
+  }
+
+  std::optional<std::string> set_port_command(const char* kind, unsigned number,
+                                              const std::string& command, bool serial_port) {
+    const unsigned index = number - 1;
+    const bool set = number != 0 && (serial_port ? serial.set_command(index, command.c_str())
+                                                 : parallel.set_command(index, command.c_str()));
+    if (!set)
+      return kind + std::to_string(number) + ": " + host::quoted(command) + " cannot be used";
+    if (serial_port) {
+      files.withhold_serial_device(index);
+    } else {
+      files.withhold_printer_device(index);
+    }
     return std::nullopt;
   }
 };
@@ -149,6 +193,16 @@ std::optional<std::string> LinuxServices::set_parallel_device(unsigned number,
   return backends_->set_port("LPT", number, device, false);
 }
 
+std::optional<std::string> LinuxServices::set_serial_command(unsigned number,
+                                                             const std::string& command) {
+  return backends_->set_port_command("COM", number, command, true);
+}
+
+std::optional<std::string> LinuxServices::set_parallel_command(unsigned number,
+                                                               const std::string& command) {
+  return backends_->set_port_command("LPT", number, command, false);
+}
+
 bool LinuxServices::ghostscript_built() {
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   return true;
@@ -181,10 +235,15 @@ void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {
   services.clock = &backends_->clock;
   services.serial = &backends_->serial;
   services.parallel = &backends_->parallel;
-  services.alerts = &alerts;
+  backends_->alerts.set(&alerts, [this] { print_notes(); });
+  services.alerts = &backends_->alerts;
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   services.interpreter = backends_->ghostscript.get();
 #endif
+  if (tap_ != nullptr) {
+    backends_->tapped = std::make_unique<TappedServices>(services, *tap_);
+    services = backends_->tapped->services();
+  }
   install_platform(services);
   installed_ = true;
 }
@@ -194,25 +253,71 @@ void LinuxServices::set_port_index(std::uint8_t port_index) {
 }
 
 void LinuxServices::close_channel() {
-  if (installed_) channel_close();
+  if (!installed_) return;
+  channel_close();
+  end_port_commands();
 }
 
 void LinuxServices::unload() {
   if (!installed_) return;
   close_open_channel();
+  end_port_commands();
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   // A job the host left open still ends, so its output file is written.
   if (backends_->ghostscript) backends_->ghostscript->end_job();
 #endif
   install_platform(Platform{});
+  backends_->tapped.reset();
   installed_ = false;
   fresh_load();
 }
 
+void LinuxServices::print_notes() {
+  bool printer = false;
+  unsigned index = 0;
+  if (!backends_->files.take_withheld_request(printer, index) || notes_ == nullptr) return;
+  const std::string port = (printer ? "LPT" : "COM") + std::to_string(index + 1);
+  *notes_ << "psdrv: " << port << ": the DOS name " << port
+          << " opens nothing while the port's bytes go to a command (no name in a call "
+             "starts one); open the "
+          << (printer ? "parallel" : "serial") << " port itself instead (port type "
+          << (printer ? 2 : 1) << ")\n"
+          << std::flush;
+}
+
+void LinuxServices::end_port_commands() {
+  struct Ended {
+    const char* kind;
+    std::vector<PortCommandFailure> failures;
+  };
+  const Ended ended[] = {{"COM", backends_->serial.end_commands()},
+                         {"LPT", backends_->parallel.end_commands()}};
+  bool failed = false;
+  for (const Ended& port : ended) {
+    for (const PortCommandFailure& failure : port.failures) {
+      failed = true;
+      if (notes_ == nullptr) continue;
+      *notes_ << "psdrv: " << port.kind << failure.port + 1 << ": the command "
+              << host::quoted(failure.command) << ' ' << failure.reason << '\n'
+              << std::flush;
+    }
+  }
+  // The document did not print: the user hears of it as of any output that
+  // failed, unless the output was already switched off.
+  if (failed && state.output_suppressed == 0) {
+    alert_error(kAlertWriteFailed);
+    raise_output_suppressed();
+  }
+}
+
 bool LinuxServices::output_off() const { return state.output_suppressed != 0; }
 
-std::int16_t LinuxServices::call(const ParamBlock& block) const {
-  return driver_entry(block, 0, kDriverDirectoryBlock);
+std::int16_t LinuxServices::call(const ParamBlock& block) {
+  const bool closing = block.control != nullptr && block.control[kCtlOpcode] == kCloseWorkstation;
+  const std::int16_t result = driver_entry(block, 0, kDriverDirectoryBlock);
+  print_notes();
+  if (closing && installed_) end_port_commands();
+  return result;
 }
 
 }  // namespace psdrv::host

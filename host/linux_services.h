@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@
 #include "platform/alert_service.h"
 
 namespace psdrv::host {
+
+class DocumentTap;
 
 // The absolute form of path when it is a directory; empty when it is not one
 // or cannot be made absolute.
@@ -59,6 +62,23 @@ class LinuxServices {
   // cannot be a port device.
   std::optional<std::string> set_serial_device(unsigned number, const std::string& device);
   std::optional<std::string> set_parallel_device(unsigned number, const std::string& device);
+  // Pipes the bytes of the port COMn or LPTn into a command run by
+  // /bin/sh, such as the system's print spooler, instead; only the host's
+  // own command line may name one. Each document that the port prints
+  // starts the command afresh and ends it at its close; a command that
+  // fails is an output failure (alert 9), told in a note. The DOS device
+  // name COMn or LPTn then opens no device: no name in a call ever starts
+  // a command.
+  std::optional<std::string> set_serial_command(unsigned number, const std::string& command);
+  std::optional<std::string> set_parallel_command(unsigned number, const std::string& command);
+
+  // Where the services' own notes go (which port's command failed, and
+  // why): standard error, for psdrv; none: they are not shown.
+  void set_notes(std::ostream* notes) { notes_ = notes; }
+  // From the next load() on, every byte the driver delivers also goes
+  // through tap, which must outlive this object or the next load(); null:
+  // no tap.
+  void set_document_tap(DocumentTap* tap) { tap_ = tap; }
 
   // True when the resident interpreter can be Ghostscript's library.
   static bool ghostscript_built();
@@ -77,7 +97,8 @@ class LinuxServices {
   // The header's port index, which the next open workstation starts from.
   void set_port_index(std::uint8_t port_index);
   // Writes what is still buffered and closes the channel's device, without
-  // a trailer: for a document the host never closed.
+  // a trailer, and ends the ports' commands: for a document the host never
+  // closed.
   void close_channel();
   // Delivers what a document still open has written and closes its device
   // (no trailer), ends an interpreter job still running, uninstalls the
@@ -88,12 +109,22 @@ class LinuxServices {
   bool output_off() const;
 
   // One workstation call through the driver entry, with drive C as the
-  // driver directory.
-  std::int16_t call(const ParamBlock& block) const;
+  // driver directory. A close workstation also ends the ports' commands,
+  // which then print their document.
+  std::int16_t call(const ParamBlock& block);
 
  private:
+  // Ends the commands that print through the ports; when one failed, the
+  // user is told with the note and alert 9, and the output is switched off.
+  void end_port_commands();
+  // Prints what the services noted during a call (a DOS device name that
+  // opens nothing): before the alert it explains, or after the call.
+  void print_notes();
+
   struct Backends;
   std::unique_ptr<Backends> backends_;
+  std::ostream* notes_ = nullptr;
+  DocumentTap* tap_ = nullptr;
   bool installed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "call_script.h"
+#include "preview.h"
 #include "quoted.h"
 
 namespace psdrv::host {
@@ -85,8 +86,17 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
     const unsigned max = serial ? kMaxComPort : kMaxLptPort;
     PortDevice port;
     if (!split_numbered(value, max, port.number, port.device)) {
-      return std::string(name) + " needs N=DEV with N from 1 to " + std::to_string(max) + ", not " +
-             quoted(value);
+      return std::string(name) + " needs N=DEV or N='|COMMAND' with N from 1 to " +
+             std::to_string(max) + ", not " + quoted(value);
+    }
+    // Only here, on the user's own command line, can a port be a command.
+    if (port.device[0] == '|') {
+      const std::size_t start = port.device.find_first_not_of(" \t", 1);
+      if (start == std::string::npos) {
+        return std::string(name) + " needs a command after '|', not " + quoted(value);
+      }
+      port.device.erase(0, start);
+      port.command = true;
     }
     std::vector<PortDevice>& list = serial ? options.serial_devices : options.parallel_devices;
     for (const PortDevice& earlier : list) {
@@ -96,6 +106,11 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
       }
     }
     list.push_back(std::move(port));
+  } else if (name == "--preview") {
+    if (!preview_kind(value)) {
+      return "--preview needs a file name ending in .png or .pdf, not " + quoted(value);
+    }
+    options.preview = std::string(value);
   } else if (name == "--interpreter" || name == "--interpreter-device" ||
              name == "--interpreter-output") {
     return take_interpreter_value(options, name, value);
@@ -108,7 +123,7 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
 bool takes_value(std::string_view name) {
   return name == "--driver-dir" || name == "--port-index" || name == "--alert-answer" ||
          name == "--drive" || name == "--com" || name == "--lpt" || name == "--interpreter" ||
-         name == "--interpreter-device" || name == "--interpreter-output";
+         name == "--interpreter-device" || name == "--interpreter-output" || name == "--preview";
 }
 
 }  // namespace
@@ -139,6 +154,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
       options.replies = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--list-calls") {
       options.list_calls = true;
     } else {
@@ -190,6 +207,9 @@ std::string usage_text(const std::string& default_driver_dir) {
          "Options:\n"
          "  --replies          print a line per call: reply OP result=R handle=H\n"
          "                     int=W,... pts=X,Y,...\n"
+         "  --preview FILE     render the documents of the run through Ghostscript (gs)\n"
+         "                     into FILE.pdf (every page) or FILE.png (the first page;\n"
+         "                     a name with %d, such as page-%d.png, makes every page)\n"
          "  --driver-dir DIR   the directory of ps1.pre, ps2.pre, PRTRERR.STR and\n"
          "                     POSTSCPT.CNF (default " +
          default_driver_dir +
@@ -200,6 +220,11 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --drive L=DIR      map drive letter L (not C) to the host directory DIR\n"
          "  --com N=DEV        the host device of COMn (default /dev/ttyS<N-1>)\n"
          "  --lpt N=DEV        the host device of LPTn (default /dev/lp<N-1>)\n"
+         "  --com N='|COMMAND', --lpt N='|COMMAND'\n"
+         "                     pipe what the port prints into COMMAND (run by /bin/sh),\n"
+         "                     one run of it per document; the DOS name COMn or LPTn\n"
+         "                     then opens nothing. A command that fails is an output\n"
+         "                     failure\n"
          "  --interpreter NAME\n"
          "                     the resident interpreter of port type 3: ghostscript\n"
          "                     or none (default " +
@@ -210,7 +235,9 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --interpreter-output FILE\n"
          "                     its output file, as Ghostscript takes it: %d numbers the\n"
          "                     pages of raster devices (default PSDRV.PDF)\n"
-         "  --list-calls       list the call names: name, opcode, sub-function, role\n"
+         "  --list-calls       list the call names with their opcode, sub-function and\n"
+         "                     role, and what their int= and pts= fields carry\n"
+         "  --version          show the version\n"
          "  --help             show this text\n"
          "\n"
          "Drive C is the driver directory: the driver is told its files are in C:\\,\n"
@@ -223,8 +250,21 @@ std::string usage_text(const std::string& default_driver_dir) {
          "The interpreter's messages, its error text above all, follow on standard error.\n"
          "\n"
          "Exit status: 0 the script ran, 1 an output failure switched the output off\n"
-         "(or the script left the workstation open, or standard output could not be\n"
-         "written), 2 a usage or script error (no call was made).\n";
+         "(or the script left the workstation open, standard output could not be\n"
+         "written, or the preview could not be made), 2 a usage or script error, or\n"
+         "--preview without Ghostscript (no call was made).\n"
+         "\n"
+         "Examples:\n"
+         "  psdrv --replies shapes.calls\n"
+         "      make the calls of shapes.calls and print the reply of each\n"
+         "  psdrv --preview shapes.pdf shapes.calls\n"
+         "      ... and show every page the script printed in shapes.pdf\n"
+         "  psdrv --lpt 1='|lp -d office' job.calls\n"
+         "      print what job.calls sends to LPT1 on the system's queue 'office'\n"
+         "  psdrv --list-calls | grep text\n"
+         "      the calls of text, with what their fields carry\n"
+         "  PSDRV_RECORD=calls.txt ./myprogram && psdrv calls.txt\n"
+         "      replay the calls that a program made through the library\n";
 }
 
 }  // namespace psdrv::host

@@ -17,8 +17,9 @@ struct DriveMapping {
 };
 
 struct PortDevice {
-  unsigned number = 1;  // COMn or LPTn, from 1
-  std::string device;
+  unsigned number = 1;   // COMn or LPTn, from 1
+  std::string device;    // a host device, or the command when `command` is set
+  bool command = false;  // "|COMMAND": the port's bytes are piped into a command
 };
 
 // The interpreter behind port type 3, the resident interpreter.
@@ -31,11 +32,16 @@ inline constexpr bool kGhostscriptBuilt = true;
 inline constexpr bool kGhostscriptBuilt = false;
 #endif
 
+// The version of psdrv and of the driver it holds.
+inline constexpr char kPsdrvVersion[] = PSDRV_VERSION;
+
 struct Options {
   std::string script = "-";  // "-": standard input
   bool replies = false;
   bool help = false;
+  bool version = false;
   bool list_calls = false;
+  std::optional<std::string> preview;     // --preview FILE.png or FILE.pdf
   std::optional<std::string> driver_dir;  // empty: the default of the build or install
   std::uint8_t port_index = 3;            // the header's port index byte
   std::optional<std::int16_t> alert_answer;

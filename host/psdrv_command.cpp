@@ -13,6 +13,7 @@
 #include "call_script.h"
 #include "host_session.h"
 #include "options.h"
+#include "preview.h"
 #include "quoted.h"
 #include "terminal_alerts.h"
 
@@ -84,9 +85,24 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     out << usage_text(default_driver_dir());
     return finish_output(out, err, kExitRan);
   }
+  if (options.version) {
+    out << "psdrv " << kPsdrvVersion << '\n';
+    return finish_output(out, err, kExitRan);
+  }
   if (options.list_calls) {
     out << format_call_list();
     return finish_output(out, err, kExitRan);
+  }
+
+  // Before any call: a preview that cannot be made is known now.
+  std::string ghostscript;
+  if (options.preview) {
+    ghostscript = find_ghostscript();
+    if (ghostscript.empty()) {
+      err << "psdrv: --preview needs Ghostscript (the gs command), which is not installed: "
+             "install the package ghostscript, or leave --preview out\n";
+      return kExitUsage;
+    }
   }
 
   std::string error;
@@ -104,8 +120,8 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   std::string driver_dir;
   if (options.driver_dir) {
     if (!std::filesystem::is_directory(*options.driver_dir, ec)) {
-      return usage_error(err, "the driver directory " + host::quoted(*options.driver_dir) +
-                                  " is not a directory");
+      return usage_error(
+          err, "the driver directory " + host::quoted(*options.driver_dir) + " is not a directory");
     }
     // Absolute, so that drive C stays put whatever the driver does.
     driver_dir = std::filesystem::absolute(*options.driver_dir, ec).string();
@@ -132,6 +148,9 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   }
   if (outcome.output_off) {
     err << "psdrv: an output failure switched the output off\n";
+    status = kExitOutputOff;
+  }
+  if (options.preview && !make_preview(ghostscript, session.documents(), *options.preview, err)) {
     status = kExitOutputOff;
   }
   return finish_output(out, err, status, outcome.replies_failed_at != 0);

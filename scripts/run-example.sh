@@ -11,10 +11,15 @@
 #                           (IMAGES-COMPACT.PS);
 #   examples/placed_drawing.calls
 #                           a page that places an encapsulated drawing,
-#                           EMBLEM.EPS (made by Ghostscript's eps2write from
-#                           examples/emblem.ps), stretched and with its
-#                           proportions kept beside drawings of its own,
-#                           written as PLACED.PS.
+#                           EMBLEM.EPS (a copy of examples/emblem.eps),
+#                           stretched and with its proportions kept beside
+#                           drawings of its own, written as PLACED.PS;
+#   examples/report.calls   a report of three pages (a bar chart, a pie chart
+#                           and a table in line-printer text), written as
+#                           REPORT.PS.
+# What the scripts read besides the shipped files (a driver directory with a
+# downloadable font, image files, the drawing) is made first by
+# scripts/prepare-examples.sh.
 # When psdrv has Ghostscript's library, each script is run a second time
 # with its open call switched to port type 3, the resident interpreter, which
 # prints it straight to a PDF of the same name.
@@ -61,33 +66,12 @@ run_script() {
   fi
 }
 
-run_script SHAPES.PS "$root/examples/shapes.calls"
-
-# The text example downloads URW Gothic from GOTHIC.PFB, renamed YaxGothic
-# inside the file so that no interpreter knows it already. The driver finds
-# outline fonts in PSFONTS beside its own files: a driver directory is made
-# for the example with copies of the shipped files and that folder.
+"$root/scripts/prepare-examples.sh" "$out" "$encode"
 driver="$out/driver"
-rm -rf "$driver"
-mkdir -p "$driver/PSFONTS"
-cp "$root"/driver/* "$driver/"
-gothic=/usr/share/fonts/type1/urw-base35/URWGothic-Book.t1
-if [ -f "$gothic" ] && command -v t1disasm >/dev/null && command -v t1asm >/dev/null; then
-  t1disasm "$gothic" | sed 's|^/FontName /URWGothic-Book |/FontName /YaxGothic |' |
-    t1asm -b > "$driver/PSFONTS/GOTHIC.PFB"
-else
-  echo "URW Gothic or t1utils missing: the text example prints without its downloaded font" >&2
-fi
-run_script TEXT.PS "$root/examples/text.calls" --driver-dir "$driver"
-
-# The image files of the image example, made from its pictures; drive E of
-# the script.
 images="$out/images"
-mkdir -p "$images"
-"$encode" "$root/examples/pictures/logo.pbm" "$images/LOGO.IMG"
-for planes in 2 4 8; do
-  "$encode" --planes "$planes" "$root/examples/pictures/shades.pgm" "$images/SHADES$planes.IMG"
-done
+
+run_script SHAPES.PS "$root/examples/shapes.calls"
+run_script TEXT.PS "$root/examples/text.calls" --driver-dir "$driver"
 run_script IMAGES.PS "$root/examples/images.calls" --drive "E=$images"
 
 # The same script with a driver directory whose configuration asks for the
@@ -100,12 +84,10 @@ grep -q '^imgtype(COMPACT)$' "$compact_driver/POSTSCPT.CNF"
 sed 's/"IMAGES\.PS"/"IMAGES-COMPACT.PS"/' "$root/examples/images.calls" > "$out/images-compact.calls"
 run_script IMAGES-COMPACT.PS "$out/images-compact.calls" --driver-dir "$compact_driver" --drive "E=$images"
 
-# The placed drawing: Ghostscript's eps2write device makes EMBLEM.EPS from
-# examples/emblem.ps, and the script places it with escape 30.
-rm -f "$out/EMBLEM.EPS"
-gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=eps2write -sOutputFile="$out/EMBLEM.EPS" "$root/examples/emblem.ps"
 run_script PLACED.PS "$root/examples/placed_drawing.calls"
 if ! grep -q '%%BeginFile: EMBLEM.EPS' "$out/PLACED.PS"; then
   echo "the drawing was not placed into $out/PLACED.PS" >&2
   exit 1
 fi
+
+run_script REPORT.PS "$root/examples/report.calls"

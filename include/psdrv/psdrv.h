@@ -160,6 +160,11 @@ int psdrv_map_drive(char letter, const char *directory) PSDRV_NOEXCEPT;
  * is copied. Returns -1 for a port outside the range, an empty path, a
  * device that is one of the driver's own files, or a regular file that
  * cannot be emptied.
+ *
+ * The psdrv command's form "|COMMAND", which pipes the port's bytes into a
+ * program, is refused here (-1): no string a library is handed may start a
+ * program. A host that prints through the system's spooler names a FIFO
+ * whose reader is that spooler, or hands it the file afterwards.
  */
 int psdrv_set_serial_device(int n, const char *device) PSDRV_NOEXCEPT;
 int psdrv_set_parallel_device(int n, const char *device) PSDRV_NOEXCEPT;

@@ -5,6 +5,7 @@
 #include <psdrv/psdrv.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -207,9 +208,17 @@ TEST_F(ApiTest, PortDevicesAndThePortIndexChooseTheOutput) {
   EXPECT_EQ(psdrv_set_parallel_device(1, nullptr), -1);
   EXPECT_EQ(psdrv_set_port_index(-1), -1);
   EXPECT_EQ(psdrv_set_port_index(7), -1);
+  // psdrv's '|COMMAND' form starts no program through the library.
+  const std::string marker = dir_.at("STARTED");
+  EXPECT_EQ(psdrv_set_parallel_device(1, ("|touch " + marker).c_str()), -1);
+  EXPECT_EQ(psdrv_set_serial_device(1, ("|touch " + marker).c_str()), -1);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(err, HasSubstr("COM5 is not a port (1 to 4)"));
   EXPECT_THAT(err, HasSubstr("the port index is 0 to 6, not 7"));
+  EXPECT_THAT(err, HasSubstr("psdrv_set_parallel_device: a device cannot be a command"));
+  ASSERT_EQ(host_.open("", 0xFF), 1);  // still LPT1's file, through the port index 0
+  host_.close();
+  EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 }  // namespace

@@ -55,5 +55,12 @@ TEST(ManualPage, DocumentsExactlyTheOptionsOfPsdrv) {
   }
 }
 
+// The page's header names the version that psdrv --version shows.
+TEST(ManualPage, NamesTheVersionOfPsdrv) {
+  const std::string page = manual_page_text();
+  const std::string th = page.substr(0, page.find('\n'));
+  EXPECT_NE(th.find(std::string("\"psdrv ") + kPsdrvVersion + "\""), std::string::npos) << th;
+}
+
 }  // namespace
 }  // namespace psdrv::host

@@ -94,11 +94,49 @@ TEST(Options, RejectsBadUse) {
       {"--com", "/dev/x"},
       {"--com", "1=/a", "--com", "1=/b"},
       {"--lpt", "4=/dev/x"},
+      {"--lpt", "1=|"},
+      {"--com", "2=|  "},
+      {"--preview"},
+      {"--preview", "out.ps"},
+      {"--preview", ".png"},
+      {"--preview", "dir/.pdf"},
+      {"--version=1"},
   };
   for (const auto& args : cases) {
     const ParsedOptions parsed = parse(args);
     EXPECT_TRUE(parsed.error) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
   }
+}
+
+// '|' makes a port's device a command; only here can one be named.
+TEST(Options, APortDeviceWithABarIsACommand) {
+  const ParsedOptions parsed =
+      parse({"--lpt", "1=| lp -d office", "--com=2=|cat > x", "--lpt", "2=/dev/usb/lp0"});
+  ASSERT_FALSE(parsed.error) << *parsed.error;
+  const Options& o = parsed.options;
+  ASSERT_EQ(o.parallel_devices.size(), 2u);
+  EXPECT_TRUE(o.parallel_devices[0].command);
+  EXPECT_EQ(o.parallel_devices[0].device, "lp -d office");
+  EXPECT_FALSE(o.parallel_devices[1].command);
+  EXPECT_EQ(o.parallel_devices[1].device, "/dev/usb/lp0");
+  ASSERT_EQ(o.serial_devices.size(), 1u);
+  EXPECT_TRUE(o.serial_devices[0].command);
+  EXPECT_EQ(o.serial_devices[0].device, "cat > x");
+  // Given twice, as a command or not, a port is refused.
+  EXPECT_TRUE(parse({"--lpt", "1=|lp", "--lpt", "1=/dev/lp0"}).error);
+}
+
+TEST(Options, PreviewAndVersion) {
+  for (const char* file : {"out.pdf", "OUT.PDF", "dir/page-%d.png", "x.Png"}) {
+    const ParsedOptions parsed = parse({"--preview", file});
+    ASSERT_FALSE(parsed.error) << file << ": " << *parsed.error;
+    EXPECT_EQ(parsed.options.preview, file);
+  }
+  EXPECT_FALSE(parse({}).options.preview);
+  EXPECT_TRUE(parse({"--version"}).options.version);
+  const ParsedOptions bad = parse({"--preview=x.ps"});
+  ASSERT_TRUE(bad.error);
+  EXPECT_NE(bad.error->find(".png or .pdf"), std::string::npos) << *bad.error;
 }
 
 TEST(Options, InterpreterOfPortTypeThree) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "call_script.h"
+#include "options.h"
 #include "document/document_text.h"
 #include "psdrv_fixture.h"
 #include "support/render.h"
@@ -119,9 +121,12 @@ struct Listed {
   int sub = -1;  // -1: none
 };
 
+// The entries of --list-calls; the heading ('#') and the fields of each
+// entry (indented) are not entries.
 std::vector<Listed> parse_list(const std::string& text) {
   std::vector<Listed> listed;
   for (const std::string& line : split_lines(text)) {
+    if (line.empty() || line[0] == '#' || line[0] == ' ') continue;
     const std::vector<std::string> words = split_words(line);
     EXPECT_GE(words.size(), 3u) << line;
     if (words.size() < 3) continue;
@@ -165,6 +170,55 @@ TEST_F(PsdrvBinary, ListCallsNamesEveryOpcodeEscapeAndPrimitive) {
   EXPECT_EQ(primitives, kPrimitives);
   EXPECT_TRUE(names.count("open_workstation") && names.count("polyline") &&
               names.count("form_advance") && names.count("define_font") && names.count("bar"));
+}
+
+// Below each entry its fields: what sub=, int= and pts= carry, or that it
+// has none; no line is wider than a terminal.
+TEST_F(PsdrvBinary, ListCallsShowsTheFieldsOfEveryCall) {
+  const RunResult r = run({"--list-calls"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::map<std::string, std::string> fields;  // name -> its field lines
+  std::string current;
+  for (const std::string& line : split_lines(r.out)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] != ' ') {
+      current = split_words(line)[0];
+      fields[current];
+      continue;
+    }
+    EXPECT_LE(line.size(), 79u) << line;
+    ASSERT_FALSE(current.empty()) << line;
+    fields[current] += line + "\n";
+  }
+  for (const auto& [name, text] : fields) {
+    EXPECT_FALSE(text.empty()) << name << " shows no fields";
+    if (text.find("no fields") != std::string::npos) {
+      EXPECT_EQ(text.find('='), std::string::npos) << name << ": " << text;
+    }
+  }
+  const struct {
+    const char* name;
+    const char* field;
+    const char* says;
+  } expected[] = {
+      {"open_workstation", "int=", "output file name"},
+      {"polyline", "pts=", "points of the line"},
+      {"graphic_text", "int=", "the text"},
+      {"graphic_text", "pts=", "reference point"},
+      {"escape", "sub=", "escape number"},
+      {"generalized_drawing_primitive", "sub=", "primitive number"},
+      {"bit_image", "int=", "image file"},
+      {"circle", "pts=", "radius"},
+      {"alpha_text_output", "int=", "line feed"},
+      {"close_workstation", "", "no fields"},
+      {"form_advance", "", "no fields"},
+  };
+  for (const auto& e : expected) {
+    const std::string& text = fields[e.name];
+    const std::size_t label = text.find(e.field);
+    ASSERT_NE(label, std::string::npos) << e.name << ": " << text;
+    EXPECT_NE(text.find(e.says, label), std::string::npos) << e.name << ": " << text;
+  }
 }
 
 TEST_F(PsdrvBinary, EveryListedNameMakesTheListedCall) {
@@ -222,6 +276,15 @@ TEST_F(PsdrvBinary, HelpExitsZero) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Usage: psdrv"), std::string::npos);
   EXPECT_NE(r.out.find("--list-calls"), std::string::npos);
+  EXPECT_NE(r.out.find("Examples:\n  psdrv --replies shapes.calls\n"), std::string::npos);
+  EXPECT_NE(r.out.find("--lpt 1='|lp -d office' job.calls"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(PsdrvBinary, VersionExitsZeroBeforeAnyCall) {
+  const RunResult r = run({"--version", "missing.calls"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("psdrv ") + kPsdrvVersion + "\n");
   EXPECT_EQ(r.err, "");
 }
 

@@ -98,6 +98,21 @@ RunResult PsdrvBinary::run(const std::vector<std::string>& args, const RunOption
   const std::string out_path = (io_ / "stdout").string();
   const std::string err_path = (io_ / "stderr").string();
   const std::string cwd = dir_.string();
+  // The child's environment, made before the fork: ours, with the run's
+  // variables in place of those of the same name.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry = *variable;
+    bool replaced = false;
+    for (const auto& [name, value] : options.environment) {
+      replaced = replaced || entry.rfind(name + "=", 0) == 0;
+    }
+    if (!replaced) environment.push_back(entry);
+  }
+  for (const auto& [name, value] : options.environment) environment.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
 
   const pid_t pid = fork();
@@ -116,7 +131,7 @@ RunResult PsdrvBinary::run(const std::vector<std::string>& args, const RunOption
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace psdrv::host {
@@ -26,6 +27,8 @@ struct RunOptions {
   std::string input;        // standard input
   int stdout_fd = -1;       // standard output instead of a file (a pipe, /dev/full)
   double time_bound = 60;   // seconds
+  // Environment variables set for the run ("PATH", "/nowhere").
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 std::string read_file(const std::filesystem::path& path);

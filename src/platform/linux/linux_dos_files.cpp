@@ -228,6 +228,7 @@ struct LinuxDosFiles::Impl {
   Listing listing;
   unsigned long directory_reads = 0;
   FileGuard* guard = nullptr;
+  Device withheld;  // the last withheld device an open asked for
 
   Impl() {
     for (unsigned i = 0; i < kPrinterDevices; ++i) printers[i] = "/dev/lp" + std::to_string(i);
@@ -424,6 +425,10 @@ struct LinuxDosFiles::Impl {
       return fd < 0 ? 0 : take_handle(fd, fd, false);
     }
     if (mode == kOpenRead) return 0;
+    if (device_path(d)->empty()) {
+      withheld = d;
+      return 0;
+    }
     // Opened without waiting, so that a printer that is off line or a line
     // without carrier does not hold the open; the writes then wait as
     // DOS's would.
@@ -587,6 +592,23 @@ bool LinuxDosFiles::set_serial_device(unsigned index, const char* host_path) {
   const std::size_t n = std::strlen(host_path);
   if (n == 0 || n >= kMaxHostPath) return false;
   impl_->serials[index] = host_path;
+  return true;
+}
+
+void LinuxDosFiles::withhold_printer_device(unsigned index) {
+  if (index < kPrinterDevices) impl_->printers[index].clear();
+}
+
+void LinuxDosFiles::withhold_serial_device(unsigned index) {
+  if (index < kSerialDevices) impl_->serials[index].clear();
+}
+
+bool LinuxDosFiles::take_withheld_request(bool& printer, unsigned& index) {
+  const Device d = impl_->withheld;
+  impl_->withheld = Device{};
+  if (d.kind == DeviceKind::kNone) return false;
+  printer = d.kind == DeviceKind::kPrinter;
+  index = d.index;
   return true;
 }
 

@@ -36,6 +36,14 @@ class LinuxDosFiles final : public DosFiles {
   // defaults are /dev/lp0.. and /dev/ttyS0... Index 0 is LPT1 (PRN) or COM1 (AUX).
   bool set_printer_device(unsigned index, const char* host_path);
   bool set_serial_device(unsigned index, const char* host_path);
+  // Leaves LPTn or COMn without a device: the name can no more be opened
+  // than a device that is not there. For a port whose bytes go to a
+  // command: a name in a call never starts one.
+  void withhold_printer_device(unsigned index);
+  void withhold_serial_device(unsigned index);
+  // Whether an open asked for a withheld device since the last time this
+  // was asked, and which: printer set for LPTn, else COMn; index from 0.
+  bool take_withheld_request(bool& printer, unsigned& index);
 
   // The guard that keeps every open from writing a file the driver reads
   // and from reading an output that is open; none: no such check.
@@ -59,7 +67,7 @@ class LinuxDosFiles final : public DosFiles {
 
   // Limits of the fixed tables.
   static constexpr std::size_t kMaxHostPath = 4096;
-  static constexpr std::size_t kMaxHandles = 20;       // as DOS's FILES=20
+  static constexpr std::size_t kMaxHandles = 20;  // as DOS's FILES=20
   static constexpr std::size_t kSearchSlots = 8;
 
  private:

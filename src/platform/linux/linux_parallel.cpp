@@ -33,6 +33,10 @@ bool LinuxParallel::set_device(unsigned index, const char* host_path) {
   return ports_.set_path(index, host_path);
 }
 
+bool LinuxParallel::set_command(unsigned index, const char* command) {
+  return ports_.set_command(index, command);
+}
+
 void LinuxParallel::set_guard(FileGuard* guard) { ports_.set_guard(guard); }
 
 int LinuxParallel::descriptor(std::uint8_t port) {
@@ -53,6 +57,9 @@ std::uint8_t LinuxParallel::status_of(int fd) {
 }
 
 std::uint8_t LinuxParallel::status(std::uint8_t port) {
+  if (const BiosPortDevice* p = ports_.port(port); p != nullptr && p->command_waiting()) {
+    return kPrinterReady;
+  }
   const int fd = descriptor(port);
   return fd < 0 ? kNoDevice : status_of(fd);
 }
@@ -65,7 +72,12 @@ std::uint8_t LinuxParallel::print(std::uint8_t port, std::uint8_t byte) {
     const ssize_t n = ::write(fd, &byte, 1);
     if (n == 1) return status_of(fd);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) return static_cast<std::uint8_t>(status_of(fd) | kPrinterIoError);
+    if (n < 0 && errno != EAGAIN) {
+      // Kept, so that a command whose input closed early is known to have
+      // lost bytes when it is ended.
+      ports_.port(port)->failed = true;
+      return static_cast<std::uint8_t>(status_of(fd) | kPrinterIoError);
+    }
     const long long left = deadline - now_ms();
     if (left <= 0) return static_cast<std::uint8_t>(status_of(fd) | kPrinterTimeout);
     // The lp driver has no poll() of its own and always polls ready, so a

@@ -4,10 +4,12 @@
 // set_device() names others (a USB printer such as /dev/usb/lp0 works too).
 // The status comes from the printer driver's status request and is
 // converted to the bits the BIOS reports. A FIFO or a plain file may stand
-// in for the printer (see port_devices.h).
+// in for the printer, or a command that the bytes are piped into, such as
+// the system's print spooler (see port_devices.h).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/linux/port_devices.h"
 #include "platform/parallel_bios.h"
@@ -32,6 +34,12 @@ class LinuxParallel final : public ParallelBios {
   // Names the host device of a port; an open device of that port is closed.
   // False for a port outside 0 to 2 or an empty path.
   bool set_device(unsigned index, const char* host_path);
+  // Pipes a port's bytes into a command instead (see port_devices.h); only
+  // the host's own command line names one. False for a port outside 0 to 2
+  // or an empty command.
+  bool set_command(unsigned index, const char* command);
+  // Ends the ports' commands at the end of a document; their failures.
+  std::vector<PortCommandFailure> end_commands() { return ports_.end_commands(); }
   // The guard that keeps the port from writing a file the driver reads.
   void set_guard(FileGuard* guard);
   void set_wait_milliseconds(int milliseconds) { wait_ms_ = milliseconds; }

@@ -26,6 +26,9 @@ constexpr std::uint8_t kModemCarrier = 0x80;
 constexpr std::uint8_t kModemAllUp = kModemCts | kModemDsr | kModemCarrier;
 // What a port without a working device reports: a time-out, all lines down.
 constexpr std::uint16_t kNoLine = kLineTimeout << 8;
+// What a command that has not started yet reports: a line that is up and
+// has sent everything.
+constexpr std::uint16_t kWaitingCommand = (kLineTransmitterEmpty << 8) | kModemAllUp;
 
 // Bits 7-5 of the parameter byte select the speed.
 constexpr speed_t kSpeeds[8] = {B110, B150, B300, B600, B1200, B2400, B4800, B9600};
@@ -76,6 +79,10 @@ bool LinuxSerial::set_device(unsigned index, const char* host_path) {
   return ports_.set_path(index, host_path);
 }
 
+bool LinuxSerial::set_command(unsigned index, const char* command) {
+  return ports_.set_command(index, command);
+}
+
 void LinuxSerial::set_guard(FileGuard* guard) { ports_.set_guard(guard); }
 
 // A port used before init() is put in raw mode but keeps the speed and
@@ -90,6 +97,11 @@ int LinuxSerial::descriptor(std::uint8_t port) {
 
 void LinuxSerial::fail(std::uint8_t port) {
   if (BiosPortDevice* p = ports_.port(port)) p->failed = true;
+}
+
+bool LinuxSerial::command_waiting(std::uint8_t port) {
+  const BiosPortDevice* p = ports_.port(port);
+  return p != nullptr && p->command_waiting();
 }
 
 bool LinuxSerial::readable(std::uint8_t port) {
@@ -130,9 +142,8 @@ std::uint8_t LinuxSerial::modem_status(int fd) {
 // is. A port whose device failed is closed and opened afresh: this is how
 // the driver retries a line that went away.
 std::uint16_t LinuxSerial::init(std::uint8_t port, std::uint8_t params) {
-  if (BiosPortDevice* p = ports_.port(port); p != nullptr && p->failed) {
-    close_port_device(*p, ports_.guard());
-  }
+  if (const BiosPortDevice* p = ports_.port(port); p != nullptr && p->failed) ports_.close(port);
+  if (command_waiting(port)) return kWaitingCommand;
   const int fd = descriptor(port);
   if (fd < 0) return kNoLine;
   termios t{};
@@ -172,6 +183,8 @@ std::uint8_t LinuxSerial::send(std::uint8_t port, std::uint8_t byte) {
 // is gone. A device that cannot answer times out at once: nothing will ever
 // come from it.
 std::uint16_t LinuxSerial::receive(std::uint8_t port) {
+  // A command never answers.
+  if (command_waiting(port)) return (kLineTransmitterEmpty | kLineTimeout) << 8;
   const int fd = descriptor(port);
   if (fd < 0) return kNoLine;
   if (!readable(port)) {
@@ -198,6 +211,7 @@ std::uint16_t LinuxSerial::receive(std::uint8_t port) {
 
 // A hung-up line, or one without device, has its modem lines down.
 std::uint16_t LinuxSerial::status(std::uint8_t port) {
+  if (command_waiting(port)) return kWaitingCommand;
   const int fd = descriptor(port);
   if (fd < 0) return kNoLine;
   if (hung_up(fd)) {

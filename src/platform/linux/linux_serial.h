@@ -14,6 +14,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/linux/port_devices.h"
 #include "platform/serial_bios.h"
@@ -37,6 +38,13 @@ class LinuxSerial final : public SerialBios {
   // Names the host device of a port; an open device of that port is closed.
   // False for a port outside 0 to 3 or an empty path.
   bool set_device(unsigned index, const char* host_path);
+  // Pipes a port's bytes into a command instead (see port_devices.h); only
+  // the host's own command line names one. The command never answers: it
+  // reads as a line whose modem lines are up until it stops reading. False
+  // for a port outside 0 to 3 or an empty command.
+  bool set_command(unsigned index, const char* command);
+  // Ends the ports' commands at the end of a document; their failures.
+  std::vector<PortCommandFailure> end_commands() { return ports_.end_commands(); }
   // The guard that keeps the port from writing a file the driver reads.
   void set_guard(FileGuard* guard);
   void set_wait_milliseconds(int milliseconds) { wait_ms_ = milliseconds; }
@@ -52,6 +60,7 @@ class LinuxSerial final : public SerialBios {
   int descriptor(std::uint8_t port);
   void fail(std::uint8_t port);
   bool readable(std::uint8_t port);
+  bool command_waiting(std::uint8_t port);
   static std::uint8_t line_status(int fd, bool readable);
   static std::uint8_t modem_status(int fd);
 

@@ -1,0 +1,170 @@
+// The preview: the documents a run delivered, rendered by Ghostscript into a
+// PDF of every page or PNG pictures, with clear messages and statuses when
+// there is nothing to show or Ghostscript is missing or fails.
+#include "preview.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "psdrv_fixture.h"
+#include "support/render.h"
+
+namespace psdrv::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PreviewFile, KindByExtensionAndPageNames) {
+  EXPECT_EQ(preview_kind("out.pdf"), PreviewKind::kPdf);
+  EXPECT_EQ(preview_kind("dir/OUT.PDF"), PreviewKind::kPdf);
+  EXPECT_EQ(preview_kind("page-%d.Png"), PreviewKind::kPng);
+  for (const char* refused : {"out.ps", "pdf", ".png", "dir/.pdf", "out.png.txt", ""}) {
+    EXPECT_FALSE(preview_kind(refused)) << refused;
+  }
+  struct Case {
+    const char* name;
+    int page;
+    const char* expected;  // null: no page number pattern
+  };
+  const Case cases[] = {
+      {"page-%d.png", 3, "page-3.png"},   {"page-%03d.png", 7, "page-007.png"},
+      {"p%3d.png", 12, "p 12.png"},       {"100%-%d.png", 2, "100%-2.png"},
+      {"%d-%d.png", 1, "1-%d.png"},       {"out.png", 1, nullptr},
+      {"50%.png", 1, nullptr},            {"%0d.png", 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> name = preview_page_name(c.name, c.page);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(name) << c.name;
+    } else {
+      EXPECT_EQ(name, c.expected) << c.name;
+    }
+  }
+}
+
+// Width and height from a PNG file's header.
+struct PngSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+PngSize png_size(const fs::path& path) {
+  const std::string bytes = read_file(path);
+  PngSize size;
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return size;
+  auto word = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+  };
+  size.width = word(16);
+  size.height = word(20);
+  return size;
+}
+
+class Preview : public PsdrvBinary {
+ protected:
+  void SetUp() override { PSDRV_SKIP_WITHOUT_GHOSTSCRIPT(); }
+};
+
+// Two pages on letter paper; A4 is told by its size.
+const std::string kTwoPages = open_file_call("OUT.PS") + kPage + kPage + kClose;
+const std::string kA4Page =
+    "open_workstation ctl6=1 int=1,1,1,1,1,1,1,1,1,2,0,0x1500,\"A4.PS\",0\n" + kPage + kClose;
+
+TEST_F(Preview, APdfHoldsEveryPageThisRunWrote) {
+  write_file(dir_ / "out.pdf", "not a PDF");  // replaced
+  for (int run_number = 1; run_number <= 2; ++run_number) {
+    // The second run appends to OUT.PS; its preview has its own pages only.
+    const RunResult r = run({"--preview", "out.pdf"}, kTwoPages);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string pdf = read_file(dir_ / "out.pdf");
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("/Count 2"), std::string::npos) << "run " << run_number;
+  }
+}
+
+TEST_F(Preview, APngShowsTheFirstPageOrEveryPageWithAPattern) {
+  const RunResult first = run({"--preview", "out.png"}, kTwoPages);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const PngSize size = png_size(dir_ / "out.png");
+  EXPECT_EQ(size.width, 850u);  // letter at 100 pixels per inch
+  EXPECT_EQ(size.height, 1100u);
+  EXPECT_NE(first.err.find("psdrv: preview: 'out.png' shows page 1 of 2; a name with %d"),
+            std::string::npos)
+      << first.err;
+
+  const RunResult every = run({"--preview", "page-%02d.png"}, kTwoPages);
+  ASSERT_EQ(every.status, 0) << every.err;
+  EXPECT_EQ(every.err, "");
+  EXPECT_EQ(png_size(dir_ / "page-01.png").width, 850u);
+  EXPECT_EQ(png_size(dir_ / "page-02.png").width, 850u);
+  EXPECT_FALSE(fs::exists(dir_ / "page-03.png"));
+}
+
+// Every document of the run, in the order it was opened, wherever it went:
+// a file, or a port whose bytes went to a command.
+TEST_F(Preview, EveryDocumentOfTheRunTakesPartInOrder) {
+  const RunResult r = run({"--preview", "p-%d.png", "--com", "1=|cat > /dev/null"},
+                          kA4Page + open_port_call(1) + kPage + kClose);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const PngSize a4 = png_size(dir_ / "p-1.png");  // A4 first: 8.27 x 11.69 inches
+  EXPECT_NEAR(a4.width, 827, 2);
+  EXPECT_NEAR(a4.height, 1169, 2);
+  EXPECT_EQ(png_size(dir_ / "p-2.png").width, 850u);
+  EXPECT_FALSE(fs::exists(dir_ / "p-3.png"));
+}
+
+TEST_F(Preview, NothingToShowIsStatusOne) {
+  const RunResult none = run({"--preview", "out.pdf"}, "0\n");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "psdrv: preview: the run wrote no document to preview\n");
+  EXPECT_FALSE(fs::exists(dir_ / "out.pdf"));
+
+  const RunResult blank = run({"--preview", "out.png"}, open_file_call("EMPTY.PS") + kClose);
+  EXPECT_EQ(blank.status, 1);
+  EXPECT_NE(blank.err.find("show no page; 'out.png' was not made"), std::string::npos) << blank.err;
+  EXPECT_FALSE(fs::exists(dir_ / "out.png"));
+}
+
+TEST_F(Preview, WithoutGhostscriptNoCallIsMade) {
+  RunOptions options;
+  options.input = kTwoPages;
+  options.environment = {{"PATH", (dir_ / "nowhere").string()}};
+  const RunResult r = run({"--preview", "out.pdf"}, options);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--preview needs Ghostscript (the gs command), which is not installed"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "OUT.PS"));
+}
+
+// An included file that stops the interpreter: Ghostscript's error is
+// shown, and nothing half made is left. Its working directory is removed.
+TEST_F(Preview, AnErrorOfGhostscriptIsShownWithStatusOne) {
+  write_file(dir_ / "BAD.EPS", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\nnosuchname\n");
+  fs::create_directory(dir_ / "tmp");
+  RunOptions options;
+  options.input = open_file_call("OUT.PS") +
+                  "include_postscript_file int=1,0,0,\"BAD.EPS\" pts=300,300,900,900\n" + kPage +
+                  kClose;
+  options.environment = {{"TMPDIR", (dir_ / "tmp").string()}};
+  const RunResult r = run({"--preview", "out.pdf"}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("psdrv: preview: Error: /undefined in nosuchname"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("psdrv: preview: Ghostscript exited with status 1; 'out.pdf' was not made"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "out.pdf"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+}  // namespace
+}  // namespace psdrv::host
