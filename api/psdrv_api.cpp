@@ -26,6 +26,7 @@
 #include "linux_services.h"
 #include "platform/linux/linux_parallel.h"
 #include "platform/linux/linux_serial.h"
+#include "sigpipe_hold.h"
 
 namespace psdrv::api {
 namespace {
@@ -81,6 +82,9 @@ class Entry {
   const char* function() const { return function_; }
 
  private:
+  // Held for the whole call, even a refused one: it is cheap, and the order
+  // of the members makes it the last thing given back.
+  SigpipeHold sigpipe_;
   const char* function_;
   bool owner_;
 };
@@ -159,6 +163,7 @@ struct UnloadAtExit {
   UnloadAtExit& operator=(const UnloadAtExit&) = delete;
   ~UnloadAtExit() {
     if (busy.exchange(true)) return;
+    const SigpipeHold sigpipe;
     try {
       unload_driver();
     } catch (...) {

@@ -29,6 +29,11 @@
  *   setting functions fail, psdrv_call makes no call (see there).
  * - Strings the host passes in are copied; the only pointers kept are the
  *   alert handler and its context. No C++ exception ever leaves the library.
+ * - The library never changes how the process handles a signal. While one
+ *   of its functions runs, SIGPIPE is blocked in the calling thread, so that
+ *   an output whose reader has gone (a pipe, a FIFO) is an output failure
+ *   with its alert, not the end of the host; a SIGPIPE raised meanwhile is
+ *   taken off again before the function returns.
  * - With the environment variable PSDRV_RECORD=FILE set when psdrv_load is
  *   called, every call is appended to FILE as a call script that the psdrv
  *   command replays to the same bytes (see psdrv(1)).

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 #include <psdrv/psdrv.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -219,6 +225,45 @@ TEST_F(ApiTest, PortDevicesAndThePortIndexChooseTheOutput) {
   ASSERT_EQ(host_.open("", 0xFF), 1);  // still LPT1's file, through the port index 0
   host_.close();
   EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// A FIFO whose reader leaves after a few bytes: the rest of the document
+// meets EPIPE. The host keeps SIGPIPE's default action, which would end it;
+// the library must turn the write into an output failure instead. The host
+// runs in a child process, so that its death shows as a signal.
+TEST_F(ApiTest, AReaderThatLeavesIsAnOutputFailureNotTheEndOfTheHost) {
+  const std::string fifo = dir_.at("OUT.FIFO");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    const int fd = open(fifo.c_str(), O_RDONLY);
+    char some[16];
+    if (fd >= 0 && read(fd, some, sizeof some) > 0) _exit(0);
+    _exit(1);
+  }
+  const pid_t host = fork();
+  ASSERT_GE(host, 0);
+  if (host == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    alarm(60);
+    if (psdrv_load(PSDRV_SOURCE_DRIVER_DIR) != 0) _exit(10);
+    psdrv_set_alert_handler([](void*, const char*, int) { return 1; }, nullptr);
+    // Wait until the reader holds the FIFO open, so the open finds it.
+    HostArrays arrays;
+    for (int tries = 0; tries < 500 && arrays.open(fifo) != 1; ++tries) usleep(10000);
+    if (arrays.handle == 0) _exit(11);
+    for (int i = 0; i < 5000 && psdrv_output_failed() == 0; ++i) arrays.polyline();
+    const int failed = psdrv_output_failed();
+    psdrv_unload();
+    _exit(failed == 1 ? 0 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(host, &status, 0), host);
+  int reader_status = 0;
+  waitpid(reader, &reader_status, 0);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "the host died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no load, 11 no open, 12 no output failure";
 }
 
 }  // namespace
