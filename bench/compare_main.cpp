@@ -226,6 +226,7 @@ Settings parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--run") return run_launcher(argc, argv);
   try {
     Settings settings = parse(argc, argv);
     bool own_work = false;

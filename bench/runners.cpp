@@ -1,6 +1,7 @@
 #include "runners.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -203,31 +204,61 @@ double hex_loop(const std::string& path, std::span<const std::uint8_t> pixels, b
 // --- programs ----------------------------------------------------------------
 
 ProgramRun run_program(const std::vector<std::string>& argv, const std::string& directory) {
+  std::vector<std::string> launch = {"/proc/self/exe", "--run", directory};
+  launch.insert(launch.end(), argv.begin(), argv.end());
   std::vector<char*> args;
-  std::vector<std::string> copy = argv;
-  for (std::string& a : copy) args.push_back(a.data());
+  for (std::string& a : launch) args.push_back(a.data());
   args.push_back(nullptr);
+  int report[2];
+  if (pipe(report) != 0) throw std::runtime_error("cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, report[1], 1);
+  posix_spawn_file_actions_addclose(&actions, report[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(report[1]);
+  if (spawned != 0) {
+    close(report[0]);
+    throw std::runtime_error("cannot start the launcher");
+  }
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(report[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
   ProgramRun run;
+  if (std::sscanf(text.c_str(), "%lf %ld %d", &run.seconds, &run.peak_kbytes, &run.status) != 3) {
+    throw std::runtime_error("the launcher did not report on " + argv[0]);
+  }
+  return run;
+}
+
+int run_launcher(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const char* directory = argv[2];
+  char** program = argv + 3;
   const double start = now_seconds();
   const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid < 0) return 2;
   if (pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
+    if (chdir(directory) != 0) _exit(126);
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
       dup2(null, 0);
       dup2(null, 1);
     }
-    execv(args[0], args.data());
+    execv(program[0], program);
     _exit(127);
   }
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("lost a child");
-  run.seconds = now_seconds() - start;
-  run.peak_kbytes = usage.ru_maxrss;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  if (wait4(pid, &status, 0, &usage) != pid) return 2;
+  const double seconds = now_seconds() - start;
+  std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  return 0;
 }
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {

@@ -87,7 +87,15 @@ struct ProgramRun {
   int status = -1;         // exit status, or -1 when it did not exit
 };
 
+// Runs argv in directory, its standard input and output on /dev/null. The
+// program is started by a fresh copy of this one (see run_launcher), so
+// that its peak memory is its own: a child forked straight from a large
+// process would count that process's pages as well.
 ProgramRun run_program(const std::vector<std::string>& argv, const std::string& directory);
+// The launcher's side: "--run DIRECTORY PROGRAM ARGS...": runs the program
+// and prints its seconds, peak kilobytes and status on standard output.
+// Returns the exit status of the launcher.
+int run_launcher(int argc, char** argv);
 
 std::vector<std::uint8_t> read_bytes(const std::string& path);
 std::uint64_t file_size(const std::string& path);

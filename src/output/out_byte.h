@@ -8,6 +8,7 @@
 // the driver stays loaded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace psdrv {
@@ -15,6 +16,10 @@ namespace psdrv {
 // Delivers one byte to the device of port_type, unchanged; drops it while
 // output is suppressed or when no device is selected.
 void out_byte(std::uint8_t byte);
+// Delivers count bytes exactly as that many out_byte calls would, in one
+// call of the port: the file and interpreter ports append whole runs to
+// their buffer.
+void out_bytes(const std::uint8_t* bytes, std::size_t count);
 
 // Opens the device of port_type. Success is output_suppressed still 0.
 void channel_open();

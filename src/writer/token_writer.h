@@ -1,8 +1,10 @@
 // The PostScript token writer. Every byte of driver text passes through it on
-// its way to out_byte: numbers end in one blank, line feeds leave as CR LF,
-// and nothing here ever fails or writes an exponent.
+// its way to out_byte (out_bytes, a token at a time): numbers end in one
+// blank, line feeds leave as CR LF, and nothing here ever fails or writes an
+// exponent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace psdrv {
@@ -21,6 +23,13 @@ void ps_put_tenths(std::int16_t value);
 void ps_put_fraction(std::int16_t value);
 // Two lower-case hexadecimal digits, no blank.
 void ps_put_hex_byte(std::uint8_t b);
+// ps_put_hex_byte of each byte XOR flip: flip 0 writes the bytes as they
+// are, FFh complemented.
+void ps_put_hex_bytes(const std::uint8_t* data, std::size_t count, std::uint8_t flip);
+// ps_put_hex_byte of b, count times.
+void ps_put_hex_run(std::uint8_t b, std::size_t count);
+// One upper-case hexadecimal digit for the low four bits of each value.
+void ps_put_upper_hex_digits(const std::uint8_t* nibbles, std::size_t count);
 // x, then y flipped against page_max_y.
 void ps_put_point(std::int16_t x, std::int16_t y);
 
