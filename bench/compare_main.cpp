@@ -10,9 +10,10 @@
 //   psdrv   the psdrv program on the workload's call script;
 //   cairo   for the vector drawing, cairo's PostScript surface drawing it.
 // It prints ratios of the medians, the bytes each wrote and psdrv's peak
-// resident memory at 1x and 10x of the workload.
+// resident memory at 1x and 10x of the workload. With --work the scripts and
+// documents are kept in that directory.
 //
-//   psdrv_compare [--rounds N] [--only NAME,...] [--no-10x] [--work DIR]
+//   psdrv_compare [--rounds N] [--only NAME,...] [--no-10x] [--times] [--work DIR]
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +39,9 @@ struct Settings {
   int rounds = 5;
   std::vector<std::string> only;
   bool ten_times = true;
+  bool times = false;  // also the medians in milliseconds
   std::string work;
+  bool keep = false;   // the scripts and documents stay in the work directory
 };
 
 struct Figures {
@@ -103,12 +106,14 @@ Figures measure(const Settings& settings, const fs::path& work, const fs::path& 
   std::vector<double> driver, limit, psdrv, cairo;
   for (int round = 0; round < settings.rounds; ++round) {
     fs::remove(entry_doc);
+    settle(work.string());
     {
       EntryHost host(drv.string(), files.string());
       const double start = now_seconds();
       calls.replay(host);
       driver.push_back(now_seconds() - start);
     }
+    settle(work.string());
     if (is_image(workload)) {
       limit.push_back(hex_loop(limit_doc, pixels, picture_planes(workload) > 1, 1));
     } else {
@@ -116,12 +121,14 @@ Figures measure(const Settings& settings, const fs::path& work, const fs::path& 
       limit.push_back(write_blocks(limit_doc, document));
     }
     fs::remove(psdrv_doc);
+    settle(work.string());
     const ProgramRun run = run_program(psdrv_command(drv, files, script), work.string());
     if (run.status != 0) f.psdrv_failed = true;
     psdrv.push_back(run.seconds);
     f.peak_1x = std::max(f.peak_1x, run.peak_kbytes);
 #ifdef PSDRV_CAIRO_VECTOR
     if (workload == Workload::kVector) {
+      settle(work.string());
       const ProgramRun peer = run_program({PSDRV_CAIRO_VECTOR, cairo_doc, "1"}, work.string());
       cairo.push_back(peer.seconds);
       f.cairo_peak = std::max(f.cairo_peak, peer.peak_kbytes);
@@ -136,7 +143,9 @@ Figures measure(const Settings& settings, const fs::path& work, const fs::path& 
   f.limit_bytes = file_size(limit_doc);
   f.psdrv_bytes = file_size(psdrv_doc);
   f.cairo_bytes = file_size(cairo_doc);
-  for (const std::string& doc : {entry_doc, limit_doc, psdrv_doc, cairo_doc}) fs::remove(doc);
+  if (!settings.keep) {
+    for (const std::string& doc : {entry_doc, limit_doc, psdrv_doc, cairo_doc}) fs::remove(doc);
+  }
 
   if (settings.ten_times) {
     const std::string big_doc = name + "-10x.ps";
@@ -144,10 +153,12 @@ Figures measure(const Settings& settings, const fs::path& work, const fs::path& 
     const ProgramRun run = run_program(psdrv_command(drv, files, big), work.string());
     if (run.status != 0) f.psdrv_failed = true;
     f.peak_10x = run.peak_kbytes;
-    fs::remove(big);
-    fs::remove(big_doc);
+    if (!settings.keep) {
+      fs::remove(big);
+      fs::remove(big_doc);
+    }
   }
-  fs::remove(script);
+  if (!settings.keep) fs::remove(script);
   return f;
 }
 
@@ -196,6 +207,12 @@ void print(const std::vector<Figures>& all, const Settings& settings) {
   for (const Figures& f : all) {
     if (f.cairo > 0) std::printf("cairo's surface peak memory on the vector drawing: %s\n", kilobytes(f.cairo_peak).c_str());
   }
+  if (!settings.times) return;
+  std::printf("\nmedians in milliseconds (this machine, this run):\n");
+  for (const Figures& f : all) {
+    std::printf("%-14s driver %8.1f  limit %8.1f  psdrv %8.1f  cairo %8.1f\n", workload_name(f.workload),
+                1e3 * f.driver, 1e3 * f.limit, 1e3 * f.psdrv, 1e3 * f.cairo);
+  }
 }
 
 Settings parse(int argc, char** argv) {
@@ -214,10 +231,13 @@ Settings parse(int argc, char** argv) {
       }
     } else if (arg == "--no-10x") {
       s.ten_times = false;
+    } else if (arg == "--times") {
+      s.times = true;
     } else if (arg == "--work" && has_value) {
       s.work = argv[++i];
+      s.keep = true;
     } else {
-      throw std::runtime_error("usage: psdrv_compare [--rounds N] [--only NAME,...] [--no-10x] [--work DIR]");
+      throw std::runtime_error("usage: psdrv_compare [--rounds N] [--only NAME,...] [--no-10x] [--times] [--work DIR]");
     }
   }
   return s;

@@ -28,6 +28,13 @@ double now_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+void settle(const std::string& directory) {
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  syncfs(fd);
+  close(fd);
+}
+
 // --- CallList ----------------------------------------------------------------
 
 void CallList::call(std::int16_t opcode, std::int16_t sub_function,

@@ -23,6 +23,10 @@ namespace psdrv::bench {
 // Seconds since an arbitrary start, from the monotonic clock.
 double now_seconds();
 
+// Writes the dirty pages of the file system of directory to disk, so that
+// the next timed run does not pay for the writes of the one before.
+void settle(const std::string& directory);
+
 // The calls of a workload held in memory, so that a timed run makes only
 // the driver's calls.
 class CallList final : public CallSink {

@@ -22,13 +22,22 @@ const fs::path& work() {
   static const fs::path dir = [] {
     std::string pattern = (fs::temp_directory_path() / "psdrv_bench_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no work directory");
-    const fs::path d = pattern;
-    fs::create_directories(d / "files");
-    image_files((d / "files").string());
     std::atexit([] { fs::remove_all(work()); });
-    return d;
+    return fs::path(pattern);
   }();
   return dir;
+}
+
+// Drive E, with the image files made the first time they are needed.
+std::string files_dir(Workload workload) {
+  static bool made = false;
+  const fs::path dir = work() / "files";
+  fs::create_directories(dir);
+  if (is_image(workload) && !made) {
+    image_files(dir.string());
+    made = true;
+  }
+  return dir.string();
 }
 
 fs::path driver_dir(Workload workload) {
@@ -54,7 +63,7 @@ void BM_Driver(benchmark::State& bench, Workload workload) {
   for (auto _ : bench) {
     bench.PauseTiming();
     fs::remove(doc);
-    EntryHost host(driver_dir(workload).string(), (work() / "files").string());
+    EntryHost host(driver_dir(workload).string(), files_dir(workload));
     bench.ResumeTiming();
     calls.replay(host);
   }
@@ -71,7 +80,7 @@ void BM_Limit(benchmark::State& bench, Workload workload) {
     if (!fs::exists(source)) {
       CallList calls;
       make_calls(workload, 1, source, calls);
-      EntryHost host(driver_dir(workload).string(), (work() / "files").string());
+      EntryHost host(driver_dir(workload).string(), files_dir(workload));
       calls.replay(host);
     }
     const auto bytes = read_bytes(source);

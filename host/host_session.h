@@ -51,11 +51,13 @@ class HostSession {
     int replies_error = 0;       // and the error (errno) that stopped it
   };
 
-  // Makes the calls in order; with replies set, prints a reply line after
-  // each and stops at the first that cannot be written. A document that the
-  // script left open is then delivered as far as the driver wrote it (its
-  // channel is flushed and closed; no trailer is made up). At the end the
-  // interpreter's messages not shown yet are printed.
+  // Makes the calls in order as the source gives them; with replies set,
+  // prints a reply line after each and stops at the first that cannot be
+  // written. A document that the script left open is then delivered as far
+  // as the driver wrote it (its channel is flushed and closed; no trailer is
+  // made up). At the end the interpreter's messages not shown yet are
+  // printed.
+  Outcome run(CallSource& calls, std::ostream* replies);
   Outcome run(const std::vector<ScriptCall>& calls, std::ostream* replies);
 
  private:
@@ -70,6 +72,9 @@ class HostSession {
   // to every call without ctl6=, 0 before the first open and after a failed one.
   std::int16_t handle_ = 0;
   bool document_open_ = false;  // a good open without its close since
+  // The host's input arrays, kept from call to call.
+  std::vector<std::int16_t> int_in_;
+  std::vector<std::int16_t> pts_in_;
 };
 
 }  // namespace psdrv::host

@@ -46,6 +46,15 @@ void out_bytes(const std::uint8_t* bytes, std::size_t count) {
   kPorts[state.port_type].put(bytes, count);
 }
 
+std::uint8_t* out_room(std::size_t count) {
+  if (state.output_suppressed != 0 || state.port_type != kPortFile) return nullptr;
+  if (state.out_buffer == nullptr || state.out_handle == 0) return nullptr;
+  if (count > kOutBufferSize - state.out_count) return nullptr;
+  return state.out_buffer + state.out_count;
+}
+
+void out_commit(std::size_t count) { state.out_count = static_cast<std::uint16_t>(state.out_count + count); }
+
 void append_to_out_buffer(const std::uint8_t* bytes, std::size_t count, void (*flush)()) {
   while (count > 0) {
     if (state.out_count >= kOutBufferSize) {

@@ -21,6 +21,15 @@ void out_byte(std::uint8_t byte);
 // their buffer.
 void out_bytes(const std::uint8_t* bytes, std::size_t count);
 
+// Room for up to count bytes at the end of the output buffer, for text
+// formatted straight into it; null unless the port is an open DOS file or
+// device (port type 0), output flows and count bytes fit without a flush.
+// The bytes written there leave with out_commit(n), n at most count,
+// exactly as out_bytes of the same n bytes would; a caller given null uses
+// out_bytes.
+std::uint8_t* out_room(std::size_t count);
+void out_commit(std::size_t count);
+
 // Opens the device of port_type. Success is output_suppressed still 0.
 void channel_open();
 // Writes what is still buffered and closes the device.

@@ -54,10 +54,15 @@ class AlphaRun {
  public:
   bool empty() const { return end_ == body_; }
   bool full() const { return static_cast<std::size_t>(end_ - body_) >= kAlphaRunFlush; }
+  // c: a printable code, 32 or more.
   void append(std::int16_t c) {
     // Codes from 127 on as their own octal value, whatever the font.
-    end_ = c >= kFirstOctal ? append_octal_escape(end_, c)
-                            : append_escaped_code(end_, static_cast<std::uint8_t>(c), true);
+    if (c >= kFirstOctal) {
+      end_ = append_octal_escape(end_, c);
+      return;
+    }
+    if (c == '(' || c == ')' || c == '\\') *end_++ = '\\';
+    *end_++ = static_cast<char>(c);
   }
   // Writes the run as one atext call; the page is then marked.
   void flush() {

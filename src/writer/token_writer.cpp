@@ -1,8 +1,10 @@
-// Number formatting is our own: no printf, no locale, no exponent. Digits
-// are written two at a time from a table of the pairs 00 to 99, and every
-// token leaves in one out_bytes call, so that the buffered ports append it
-// whole. The buffers are static and reused, as every caller takes the text
-// at once.
+// Number formatting is our own: no printf, no locale, no exponent. A number
+// is written forwards once its digits are counted, two digits at a time
+// from a table of the pairs 00 to 99. Numbers and points are formatted
+// straight into the output buffer where it has room (out_room), and every
+// other token leaves in one out_bytes call, so that no byte of driver text
+// costs a call of its own. The buffers are static and reused, as every
+// caller takes the text at once.
 #include "writer/token_writer.h"
 
 #include <cstring>
@@ -16,6 +18,10 @@ namespace {
 // "-3276.8 " and its NUL are the longest number text.
 char number_text[10];
 char hex_text[3];
+
+// The longest text of a number without its NUL, and of a point.
+constexpr std::size_t kNumberTextMax = sizeof number_text - 1;
+constexpr std::size_t kPointTextMax = 2 * kNumberTextMax;
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -44,9 +50,35 @@ void put_text(const char* begin, const char* end) {
   out_bytes(reinterpret_cast<const std::uint8_t*>(begin), static_cast<std::size_t>(end - begin));
 }
 
-// Writes the digits of magnitude backwards into the bytes before end and
-// returns its first byte.
-char* digits_backwards(char* end, std::uint32_t magnitude) {
+// Formats a text of at most max_size bytes with format(out), which returns
+// its end: straight into the output buffer when it has room, else in a
+// local buffer handed to out_bytes.
+template <std::size_t max_size, typename Format>
+void put_formatted(Format format) {
+  if (std::uint8_t* room = out_room(max_size)) {
+    char* const start = reinterpret_cast<char*>(room);
+    out_commit(static_cast<std::size_t>(format(start) - start));
+    return;
+  }
+  char text[max_size];
+  put_text(text, format(text));
+}
+
+std::uint32_t magnitude_of(std::int16_t value) {
+  return value < 0 ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(value))
+                   : static_cast<std::uint32_t>(value);
+}
+
+// Digits of a magnitude below 100000 (every word's is).
+int digit_count(std::uint32_t magnitude) {
+  if (magnitude < 100) return magnitude < 10 ? 1 : 2;
+  if (magnitude < 10000) return magnitude < 1000 ? 3 : 4;
+  return 5;
+}
+
+// Writes the decimal digits of magnitude at out and returns their end.
+char* digits_forward(char* out, std::uint32_t magnitude) {
+  char* const end = out + digit_count(magnitude);
   char* p = end;
   while (magnitude >= 100) {
     const std::uint32_t pair = magnitude % 100;
@@ -55,56 +87,32 @@ char* digits_backwards(char* end, std::uint32_t magnitude) {
     std::memcpy(p, kDigitPairs + 2 * pair, 2);
   }
   if (magnitude >= 10) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * magnitude, 2);
+    std::memcpy(p - 2, kDigitPairs + 2 * magnitude, 2);
   } else {
-    *--p = static_cast<char>('0' + magnitude);
+    p[-1] = static_cast<char>('0' + magnitude);
   }
-  return p;
+  return end;
 }
 
-// Writes magnitude backwards into the bytes before end and returns its first
-// byte. With places > 0 a point stands before the last `places` digits, which
-// are padded with zeros (5 thousandths: ".005"); a zero whole part is left
-// out (".5").
-char* decimal_backwards(char* end, std::uint32_t magnitude, int places) {
-  char* p = end;
-  for (int i = 0; i < places; ++i) {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  }
-  if (places > 0) *--p = '.';
-  if (magnitude != 0 || places == 0) p = digits_backwards(p, magnitude);
-  return p;
+// The text of ps_put_int: "0 ", "-5 ", "1234 ".
+char* int_forward(char* out, std::int16_t value) {
+  if (value < 0) *out++ = '-';
+  out = digits_forward(out, magnitude_of(value));
+  *out++ = ' ';
+  return out;
 }
 
-std::uint32_t magnitude_of(std::int16_t value) {
-  return value < 0 ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(value))
-                   : static_cast<std::uint32_t>(value);
-}
-
-// The text of ps_format_number, ending in its blank, backwards before end.
-char* number_backwards(char* end, std::int16_t value, int places) {
-  *--end = ' ';
-  if (value == 0) {
-    *--end = '0';
-    return end;
-  }
-  std::uint32_t magnitude = magnitude_of(value);
-  if (places == 1 && magnitude % 10 == 0) {
-    magnitude /= 10;
-    places = 0;
-  }
-  char* p = decimal_backwards(end, magnitude, places == 1 ? 1 : 0);
-  if (value < 0) *--p = '-';
-  return p;
-}
-
-// Writes a number text: places 0 or 1.
-void put_number(std::int16_t value, int places) {
-  char text[sizeof number_text];
-  char* const end = text + sizeof text;
-  put_text(number_backwards(end, value, places), end);
+// The text of ps_put_tenths: a whole number of tenths as an integer, else
+// the point before the last digit and no leading zero (".5 ", "-1.5 ").
+char* tenths_forward(char* out, std::int16_t value) {
+  if (value % 10 == 0) return int_forward(out, static_cast<std::int16_t>(value / 10));
+  const std::uint32_t magnitude = magnitude_of(value);
+  if (value < 0) *out++ = '-';
+  if (magnitude >= 10) out = digits_forward(out, magnitude / 10);
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  *out++ = ' ';
+  return out;
 }
 
 }  // namespace
@@ -126,14 +134,18 @@ void ps_put_string(const char* s) {
 }
 
 const char* ps_format_number(std::int16_t value, int places) {
-  char* end = number_text + sizeof number_text - 1;
+  char* const end = places == 1 ? tenths_forward(number_text, value) : int_forward(number_text, value);
   *end = '\0';
-  return number_backwards(end, value, places);
+  return number_text;
 }
 
-void ps_put_int(std::int16_t value) { put_number(value, 0); }
+void ps_put_int(std::int16_t value) {
+  put_formatted<kNumberTextMax>([value](char* out) { return int_forward(out, value); });
+}
 
-void ps_put_tenths(std::int16_t value) { put_number(value, 1); }
+void ps_put_tenths(std::int16_t value) {
+  put_formatted<kNumberTextMax>([value](char* out) { return tenths_forward(out, value); });
+}
 
 void ps_put_fraction(std::int16_t value) {
   if (value == 1000) {
@@ -149,17 +161,28 @@ void ps_put_fraction(std::int16_t value) {
   // interpreter clamps colour levels itself.
   std::uint32_t magnitude = magnitude_of(value);
   int places = 3;
+  std::uint32_t scale = 1000;
   while (places > 0 && magnitude % 10 == 0) {  // drop trailing zeros of the fraction
     magnitude /= 10;
+    scale /= 10;
     --places;
   }
   char text[12];
-  char* const end = text + sizeof text;
-  char* p = end;
-  *--p = ' ';
-  p = decimal_backwards(p, magnitude, places);
-  if (value < 0) *--p = '-';
-  put_text(p, end);
+  char* out = text;
+  if (value < 0) *out++ = '-';
+  const std::uint32_t whole = magnitude / scale;
+  if (whole != 0 || places == 0) out = digits_forward(out, whole);
+  if (places > 0) {
+    *out++ = '.';
+    std::uint32_t fraction = magnitude % scale;
+    for (int i = places - 1; i >= 0; --i) {  // zero-padded: 5 thousandths are ".005"
+      out[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out += places;
+  }
+  *out++ = ' ';
+  put_text(text, out);
 }
 
 void ps_put_hex_byte(std::uint8_t b) {
@@ -205,11 +228,8 @@ void ps_put_upper_hex_digits(const std::uint8_t* nibbles, std::size_t count) {
 }
 
 void ps_put_point(std::int16_t x, std::int16_t y) {
-  char text[2 * sizeof number_text];
-  char* const end = text + sizeof text;
-  char* p = number_backwards(end, static_cast<std::int16_t>(state.page_max_y - y), 0);
-  p = number_backwards(p, x, 0);
-  put_text(p, end);
+  const auto flipped = static_cast<std::int16_t>(state.page_max_y - y);
+  put_formatted<kPointTextMax>([x, flipped](char* out) { return int_forward(int_forward(out, x), flipped); });
 }
 
 }  // namespace psdrv
