@@ -46,11 +46,11 @@ void out_bytes(const std::uint8_t* bytes, std::size_t count) {
   kPorts[state.port_type].put(bytes, count);
 }
 
-std::uint8_t* out_room(std::size_t count) {
-  if (state.output_suppressed != 0 || state.port_type != kPortFile) return nullptr;
-  if (state.out_buffer == nullptr || state.out_handle == 0) return nullptr;
-  if (count > kOutBufferSize - state.out_count) return nullptr;
-  return state.out_buffer + state.out_count;
+std::size_t out_room(std::uint8_t*& at) {
+  if (state.output_suppressed != 0 || state.port_type != kPortFile) return 0;
+  if (state.out_buffer == nullptr || state.out_handle == 0) return 0;
+  at = state.out_buffer + state.out_count;
+  return kOutBufferSize - state.out_count;
 }
 
 void out_commit(std::size_t count) { state.out_count = static_cast<std::uint16_t>(state.out_count + count); }

@@ -21,13 +21,13 @@ void out_byte(std::uint8_t byte);
 // their buffer.
 void out_bytes(const std::uint8_t* bytes, std::size_t count);
 
-// Room for up to count bytes at the end of the output buffer, for text
-// formatted straight into it; null unless the port is an open DOS file or
-// device (port type 0), output flows and count bytes fit without a flush.
-// The bytes written there leave with out_commit(n), n at most count,
-// exactly as out_bytes of the same n bytes would; a caller given null uses
-// out_bytes.
-std::uint8_t* out_room(std::size_t count);
+// The free room at the end of the output buffer, for text formatted
+// straight into it: its size, with its start in at; 0 unless the port is an
+// open DOS file or device (port type 0) and output flows. Bytes written
+// there leave with out_commit(n), n at most the room, exactly as out_bytes
+// of the same n bytes would; a caller that finds too little room uses
+// out_bytes, which hands the full buffer to the device first.
+std::size_t out_room(std::uint8_t*& at);
 void out_commit(std::size_t count);
 
 // Opens the device of port_type. Success is output_suppressed still 0.

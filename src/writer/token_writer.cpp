@@ -7,6 +7,7 @@
 // caller takes the text at once.
 #include "writer/token_writer.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/driver_state.h"
@@ -55,7 +56,8 @@ void put_text(const char* begin, const char* end) {
 // local buffer handed to out_bytes.
 template <std::size_t max_size, typename Format>
 void put_formatted(Format format) {
-  if (std::uint8_t* room = out_room(max_size)) {
+  std::uint8_t* room = nullptr;
+  if (out_room(room) >= max_size) {
     char* const start = reinterpret_cast<char*>(room);
     out_commit(static_cast<std::size_t>(format(start) - start));
     return;
@@ -69,29 +71,36 @@ std::uint32_t magnitude_of(std::int16_t value) {
                    : static_cast<std::uint32_t>(value);
 }
 
-// Digits of a magnitude below 100000 (every word's is).
-int digit_count(std::uint32_t magnitude) {
-  if (magnitude < 100) return magnitude < 10 ? 1 : 2;
-  if (magnitude < 10000) return magnitude < 1000 ? 3 : 4;
-  return 5;
-}
-
-// Writes the decimal digits of magnitude at out and returns their end.
+// Writes the decimal digits of magnitude (below 100000, as every word's
+// is) at out and returns their end. Up to four digits are made as a
+// zero-padded group of four, whose leading zeros are shifted out, so that
+// the length of a number costs no branch; the bytes stored past the digits
+// lie inside the room the caller holds for the longest text.
 char* digits_forward(char* out, std::uint32_t magnitude) {
-  char* const end = out + digit_count(magnitude);
-  char* p = end;
-  while (magnitude >= 100) {
-    const std::uint32_t pair = magnitude % 100;
-    magnitude /= 100;
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * pair, 2);
+  if (magnitude >= 10000) {
+    const std::uint32_t first = magnitude / 10000;
+    *out++ = static_cast<char>('0' + first);
+    magnitude -= first * 10000;
+    std::memcpy(out, kDigitPairs + 2 * (magnitude / 100), 2);
+    std::memcpy(out + 2, kDigitPairs + 2 * (magnitude % 100), 2);
+    return out + 4;
   }
-  if (magnitude >= 10) {
-    std::memcpy(p - 2, kDigitPairs + 2 * magnitude, 2);
+  const unsigned zeros = unsigned{magnitude < 10} + unsigned{magnitude < 100} + unsigned{magnitude < 1000};
+  if constexpr (std::endian::native == std::endian::little) {
+    // The group in a register, its first digit in the lowest byte.
+    std::uint16_t high = 0;
+    std::uint16_t low = 0;
+    std::memcpy(&high, kDigitPairs + 2 * (magnitude / 100), 2);
+    std::memcpy(&low, kDigitPairs + 2 * (magnitude % 100), 2);
+    const std::uint32_t digits = (std::uint32_t{high} | (std::uint32_t{low} << 16)) >> (8 * zeros);
+    std::memcpy(out, &digits, 4);
   } else {
-    p[-1] = static_cast<char>('0' + magnitude);
+    char group[4];
+    std::memcpy(group, kDigitPairs + 2 * (magnitude / 100), 2);
+    std::memcpy(group + 2, kDigitPairs + 2 * (magnitude % 100), 2);
+    std::memcpy(out, group + zeros, 4 - zeros);
   }
-  return end;
+  return out + (4 - zeros);
 }
 
 // The text of ps_put_int: "0 ", "-5 ", "1234 ".
@@ -113,6 +122,11 @@ char* tenths_forward(char* out, std::int16_t value) {
   *out++ = static_cast<char>('0' + magnitude % 10);
   *out++ = ' ';
   return out;
+}
+
+// The text of ps_put_point: x, then y flipped against page_max_y.
+char* point_forward(char* out, std::int16_t x, std::int16_t y) {
+  return int_forward(int_forward(out, x), static_cast<std::int16_t>(state.page_max_y - y));
 }
 
 }  // namespace
@@ -228,8 +242,28 @@ void ps_put_upper_hex_digits(const std::uint8_t* nibbles, std::size_t count) {
 }
 
 void ps_put_point(std::int16_t x, std::int16_t y) {
-  const auto flipped = static_cast<std::int16_t>(state.page_max_y - y);
-  put_formatted<kPointTextMax>([x, flipped](char* out) { return int_forward(int_forward(out, x), flipped); });
+  put_formatted<kPointTextMax>([x, y](char* out) { return point_forward(out, x, y); });
+}
+
+void ps_put_points_backwards(const Point* points, std::size_t count) {
+  while (count > 0) {
+    // As many points as the room holds at their longest, in one piece.
+    std::uint8_t* room = nullptr;
+    std::size_t fit = out_room(room) / kPointTextMax;
+    if (fit == 0) {
+      --count;
+      ps_put_point(points[count].x, points[count].y);
+      continue;
+    }
+    if (fit > count) fit = count;
+    char* const start = reinterpret_cast<char*>(room);
+    char* out = start;
+    for (std::size_t i = 0; i < fit; ++i) {
+      --count;
+      out = point_forward(out, points[count].x, points[count].y);
+    }
+    out_commit(static_cast<std::size_t>(out - start));
+  }
 }
 
 }  // namespace psdrv

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/call_arrays.h"
+
 namespace psdrv {
 
 // The byte, unchanged.
@@ -32,5 +34,8 @@ void ps_put_hex_run(std::uint8_t b, std::size_t count);
 void ps_put_upper_hex_digits(const std::uint8_t* nibbles, std::size_t count);
 // x, then y flipped against page_max_y.
 void ps_put_point(std::int16_t x, std::int16_t y);
+// ps_put_point of each of count points, the last first: from
+// points[count - 1] down to points[0].
+void ps_put_points_backwards(const Point* points, std::size_t count);
 
 }  // namespace psdrv
