@@ -148,9 +148,30 @@ void split_line(std::string_view line, std::vector<std::string_view>& tokens) {
 constexpr std::string_view kEscapeLetters = "\\\"nrt";
 constexpr std::string_view kEscapeBytes = "\\\"\n\r\t";
 
+// The words of a field, written through a cursor into an array made long
+// enough for the most the value can hold, and cut to what was written at
+// the end: no word costs a check of the array's size.
+class WordCursor {
+ public:
+  WordCursor(std::vector<std::int16_t>& words, std::size_t most) : words_(words) {
+    words_.resize(most);
+    at_ = words_.data();
+  }
+  ~WordCursor() { words_.resize(count()); }
+  WordCursor(const WordCursor&) = delete;
+  WordCursor& operator=(const WordCursor&) = delete;
+
+  void put(std::int16_t word) { *at_++ = word; }
+  std::size_t count() const { return static_cast<std::size_t>(at_ - words_.data()); }
+
+ private:
+  std::vector<std::int16_t>& words_;
+  std::int16_t* at_;
+};
+
 // Reads the string that starts at text[pos] (an opening quote) into words;
 // returns the position behind the closing quote.
-std::size_t read_string(std::string_view text, std::size_t pos, std::vector<std::int16_t>& words) {
+std::size_t read_string(std::string_view text, std::size_t pos, WordCursor& words) {
   ++pos;  // the opening quote
   while (pos < text.size() && text[pos] != '"') {
     unsigned char c = static_cast<unsigned char>(text[pos++]);
@@ -171,7 +192,7 @@ std::size_t read_string(std::string_view text, std::size_t pos, std::vector<std:
         c = static_cast<unsigned char>(kEscapeBytes[known]);
       }
     }
-    words.push_back(static_cast<std::int16_t>(c));
+    words.put(static_cast<std::int16_t>(c));
   }
   if (pos >= text.size()) fail("unterminated string");
   return pos + 1;
@@ -180,11 +201,11 @@ std::size_t read_string(std::string_view text, std::size_t pos, std::vector<std:
 // Reads a number item that is not a plain decimal within the word range,
 // through word_in, which says what is wrong with it; see read_word_item.
 [[gnu::noinline]] std::size_t read_other_item(std::string_view value, std::size_t pos,
-                                              const char* what, std::vector<std::int16_t>& words) {
+                                              const char* what, WordCursor& words) {
   const std::size_t end = std::min(value.find(',', pos), value.size());
   const std::string_view item = value.substr(pos, end - pos);
   if (item.empty()) fail(std::string("empty item in ") + what);
-  words.push_back(word_in(item, what));
+  words.put(word_in(item, what));
   return end;
 }
 
@@ -193,7 +214,7 @@ std::size_t read_string(std::string_view text, std::size_t pos, std::vector<std:
 // decimal within the word range, the item of nearly every script, is read
 // here in one step.
 inline std::size_t read_word_item(std::string_view value, std::size_t pos, const char* what,
-                                  std::vector<std::int16_t>& words) {
+                                  WordCursor& words) {
   constexpr std::ptrdiff_t kPlainDigits = 5;
   const char* const begin = value.data();
   const char* const end = begin + value.size();
@@ -210,15 +231,16 @@ inline std::size_t read_word_item(std::string_view value, std::size_t pos, const
   const bool whole = p != digits && (p == end || *p == ',');
   if (whole && magnitude <= (negative ? static_cast<unsigned>(-kWordMin) : static_cast<unsigned>(kWordMax))) {
     const unsigned word = negative ? 0x10000u - magnitude : magnitude;
-    words.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(word)));
+    words.put(static_cast<std::int16_t>(static_cast<std::uint16_t>(word)));
     return static_cast<std::size_t>(p - begin);
   }
   return read_other_item(value, pos, what, words);
 }
 
-// int=ITEMS: numbers and strings separated by commas.
-void read_int_items(std::string_view value, std::vector<std::int16_t>& words) {
-  words.clear();
+// int=ITEMS: numbers and strings separated by commas. No item is shorter
+// than the word it gives.
+void read_int_items(std::string_view value, std::vector<std::int16_t>& array) {
+  WordCursor words(array, value.size());
   std::size_t pos = 0;
   while (pos < value.size()) {
     if (value[pos] == '"') {
@@ -233,9 +255,10 @@ void read_int_items(std::string_view value, std::vector<std::int16_t>& words) {
   }
 }
 
-// pts=X,Y,...: numbers only, in pairs.
-void read_points(std::string_view value, std::vector<std::int16_t>& words) {
-  words.clear();
+// pts=X,Y,...: numbers only, in pairs; an item and its comma take at least
+// two characters.
+void read_points(std::string_view value, std::vector<std::int16_t>& array) {
+  WordCursor words(array, (value.size() + 1) / 2);
   if (value.empty()) return;
   std::size_t pos = 0;
   while (true) {
@@ -243,8 +266,8 @@ void read_points(std::string_view value, std::vector<std::int16_t>& words) {
     if (end == value.size()) break;
     pos = end + 1;
   }
-  if (words.size() % 2 != 0) {
-    fail("pts= needs x,y pairs, but " + std::to_string(words.size()) + " numbers are given");
+  if (words.count() % 2 != 0) {
+    fail("pts= needs x,y pairs, but " + std::to_string(words.count()) + " numbers are given");
   }
 }
 
