@@ -474,6 +474,18 @@ bool ScriptReader::next(ScriptCall& call) {
   return false;
 }
 
+bool CheckedCalls::next(ScriptCall& call) {
+  if (left_ == 0 || !reader_.next(call)) return false;
+  --left_;
+  return true;
+}
+
+bool CheckedCalls::differed() {
+  if (left_ != 0 || reader_.error() || reader_.read_failed()) return true;
+  ScriptCall more;
+  return reader_.next(more);
+}
+
 ParsedScript parse_script(std::string_view text) {
   ParsedScript result;
   ScriptLineReader lines;

@@ -110,6 +110,24 @@ class ScriptReader final : public CallSource {
   bool copy_failed_ = false;
 };
 
+// The calls of a second reading of a script, as many as the first reading
+// counted: a script that changed in between makes no call that the check
+// did not count.
+class CheckedCalls final : public CallSource {
+ public:
+  CheckedCalls(ScriptReader& reader, int count) : reader_(reader), left_(count) {}
+  bool next(ScriptCall& call) override;
+  // The fault the second reading met, if any.
+  const std::optional<ScriptError>& error() const { return reader_.error(); }
+  // True when the second reading gave other calls than the first counted:
+  // fewer, a fault, a failed read, or more (read here).
+  bool differed();
+
+ private:
+  ScriptReader& reader_;
+  int left_;
+};
+
 // A whole script in memory, for tests and small tools. Lines end with LF.
 struct ParsedScript {
   std::vector<ScriptCall> calls;

@@ -119,29 +119,6 @@ class ScriptSource {
   std::string spooled_from_;
 };
 
-// The calls of the second reading, as many as the first one counted: a
-// script that changed in between makes no call the check did not see.
-class CheckedCalls final : public CallSource {
- public:
-  CheckedCalls(ScriptReader& reader, int count) : reader_(reader), left_(count) {}
-  bool next(ScriptCall& call) override {
-    if (left_ == 0 || !reader_.next(call)) return false;
-    --left_;
-    return true;
-  }
-  const std::optional<ScriptError>& error() const { return reader_.error(); }
-  // True when the second reading gave other calls than the first.
-  bool differed() {
-    if (left_ != 0 || reader_.error() || reader_.read_failed()) return true;
-    ScriptCall more;
-    return reader_.next(more);
-  }
-
- private:
-  ScriptReader& reader_;
-  int left_;
-};
-
 }  // namespace
 
 int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream& out,
