@@ -288,14 +288,22 @@ void draw_photograph(encoder::PlanePicture& picture) {
     discs.push_back({numbers.in(0, width), numbers.in(0, height * 3 / 4), numbers.in(40, 300),
                      static_cast<unsigned>(numbers.in(0, 15))});
   }
+  // The background, the discs painted over it in turn, the texture.
+  std::vector<unsigned> levels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const auto at = [width](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); };
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) levels[at(x, y)] = static_cast<unsigned>((15 * (x + y)) / (width + height));
+  }
+  for (const Disc& d : discs) {
+    for (int y = std::max(0, d.y - d.r); y < std::min(height, d.y + d.r + 1); ++y) {
+      for (int x = std::max(0, d.x - d.r); x < std::min(width, d.x + d.r + 1); ++x) {
+        if ((x - d.x) * (x - d.x) + (y - d.y) * (y - d.y) < d.r * d.r) levels[at(x, y)] = d.level;
+      }
+    }
+  }
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      unsigned level = static_cast<unsigned>((15 * (x + y)) / (width + height));
-      for (const Disc& d : discs) {
-        const int dx = x - d.x;
-        const int dy = y - d.y;
-        if (dx * dx + dy * dy < d.r * d.r) level = d.level;
-      }
+      unsigned level = levels[at(x, y)];
       if (y > height * 3 / 4) level = static_cast<unsigned>(std::clamp(static_cast<int>(level) + numbers.in(-2, 2), 0, 15));
       picture.set_grey(x, y, level);
     }

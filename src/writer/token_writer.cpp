@@ -44,8 +44,9 @@ struct HexPairs {
 };
 constexpr HexPairs kHexPairs;
 
-// Hex text goes out in chunks of this many bytes.
-constexpr std::size_t kHexChunk = 512;
+// Text that does not go straight into the output buffer is made in a local
+// buffer of this size.
+constexpr std::size_t kLocalText = 1024;
 
 void put_text(const char* begin, const char* end) {
   out_bytes(reinterpret_cast<const std::uint8_t*>(begin), static_cast<std::size_t>(end - begin));
@@ -64,6 +65,33 @@ void put_formatted(Format format) {
   }
   char text[max_size];
   put_text(text, format(text));
+}
+
+// Writes count items, item(out, i) putting at most max_size bytes of item
+// i at out and returning their end: as many as fit straight into the
+// output buffer's room at a time, or a local buffer's worth through
+// out_bytes when the room is too small or there is none.
+template <std::size_t max_size, typename Item>
+void put_items(std::size_t count, Item item) {
+  constexpr std::size_t kLocalItems = kLocalText / max_size;
+  static_assert(kLocalItems > 0);
+  std::size_t done = 0;
+  while (done < count) {
+    std::uint8_t* room = nullptr;
+    std::size_t fit = out_room(room) / max_size;
+    char local[kLocalText];
+    char* const start = fit > 0 ? reinterpret_cast<char*>(room) : local;
+    if (fit == 0) fit = kLocalItems;
+    if (fit > count - done) fit = count - done;
+    char* out = start;
+    for (std::size_t i = 0; i < fit; ++i) out = item(out, done + i);
+    if (start == local) {
+      put_text(local, out);
+    } else {
+      out_commit(static_cast<std::size_t>(out - start));
+    }
+    done += fit;
+  }
 }
 
 std::uint32_t magnitude_of(std::int16_t value) {
@@ -207,38 +235,24 @@ void ps_put_hex_byte(std::uint8_t b) {
 }
 
 void ps_put_hex_bytes(const std::uint8_t* data, std::size_t count, std::uint8_t flip) {
-  char text[2 * kHexChunk];
-  while (count > 0) {
-    const std::size_t n = count < kHexChunk ? count : kHexChunk;
-    for (std::size_t i = 0; i < n; ++i) {
-      std::memcpy(text + 2 * i, kHexPairs.text + 2 * (data[i] ^ flip), 2);
-    }
-    put_text(text, text + 2 * n);
-    data += n;
-    count -= n;
-  }
+  put_items<2>(count, [data, flip](char* out, std::size_t i) {
+    std::memcpy(out, kHexPairs.text + 2 * (data[i] ^ flip), 2);
+    return out + 2;
+  });
 }
 
 void ps_put_hex_run(std::uint8_t b, std::size_t count) {
-  char text[2 * kHexChunk];
-  const std::size_t first = count < kHexChunk ? count : kHexChunk;
-  for (std::size_t i = 0; i < first; ++i) std::memcpy(text + 2 * i, kHexPairs.text + 2 * b, 2);
-  while (count > 0) {
-    const std::size_t n = count < kHexChunk ? count : kHexChunk;
-    put_text(text, text + 2 * n);
-    count -= n;
-  }
+  put_items<2>(count, [b](char* out, std::size_t) {
+    std::memcpy(out, kHexPairs.text + 2 * b, 2);
+    return out + 2;
+  });
 }
 
 void ps_put_upper_hex_digits(const std::uint8_t* nibbles, std::size_t count) {
-  char text[kHexChunk];
-  while (count > 0) {
-    const std::size_t n = count < kHexChunk ? count : kHexChunk;
-    for (std::size_t i = 0; i < n; ++i) text[i] = kUpperHexDigits[nibbles[i] & 0x0F];
-    put_text(text, text + n);
-    nibbles += n;
-    count -= n;
-  }
+  put_items<1>(count, [nibbles](char* out, std::size_t i) {
+    *out = kUpperHexDigits[nibbles[i] & 0x0F];
+    return out + 1;
+  });
 }
 
 void ps_put_point(std::int16_t x, std::int16_t y) {
@@ -246,24 +260,10 @@ void ps_put_point(std::int16_t x, std::int16_t y) {
 }
 
 void ps_put_points_backwards(const Point* points, std::size_t count) {
-  while (count > 0) {
-    // As many points as the room holds at their longest, in one piece.
-    std::uint8_t* room = nullptr;
-    std::size_t fit = out_room(room) / kPointTextMax;
-    if (fit == 0) {
-      --count;
-      ps_put_point(points[count].x, points[count].y);
-      continue;
-    }
-    if (fit > count) fit = count;
-    char* const start = reinterpret_cast<char*>(room);
-    char* out = start;
-    for (std::size_t i = 0; i < fit; ++i) {
-      --count;
-      out = point_forward(out, points[count].x, points[count].y);
-    }
-    out_commit(static_cast<std::size_t>(out - start));
-  }
+  put_items<kPointTextMax>(count, [points, count](char* out, std::size_t i) {
+    const Point& p = points[count - 1 - i];
+    return point_forward(out, p.x, p.y);
+  });
 }
 
 }  // namespace psdrv
