@@ -48,8 +48,16 @@ constexpr HexPairs kHexPairs;
 // buffer of this size.
 constexpr std::size_t kLocalText = 1024;
 
+// Text made elsewhere: copied into the output buffer's room when it fits.
 void put_text(const char* begin, const char* end) {
-  out_bytes(reinterpret_cast<const std::uint8_t*>(begin), static_cast<std::size_t>(end - begin));
+  const auto count = static_cast<std::size_t>(end - begin);
+  std::uint8_t* room = nullptr;
+  if (out_room(room) >= count) {
+    std::memcpy(room, begin, count);
+    out_commit(count);
+    return;
+  }
+  out_bytes(reinterpret_cast<const std::uint8_t*>(begin), count);
 }
 
 // Formats a text of at most max_size bytes with format(out), which returns
