@@ -51,6 +51,7 @@ constexpr std::size_t kLocalText = 1024;
 // Text made elsewhere: copied into the output buffer's room when it fits.
 void put_text(const char* begin, const char* end) {
   const auto count = static_cast<std::size_t>(end - begin);
+  if (count == 0) return;
   std::uint8_t* room = nullptr;
   if (out_room(room) >= count) {
     std::memcpy(room, begin, count);
