@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,20 +58,6 @@ double median(std::vector<double> values) {
   return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void copy_shipped(const fs::path& to, const char* name) {
-  fs::copy_file(fs::path(PSDRV_SOURCE_DRIVER_DIR) / name, to / name,
-                fs::copy_options::overwrite_existing);
-}
-
-// The shipped driver files with the workload's settings.
-fs::path driver_dir(const fs::path& work, Workload workload) {
-  const fs::path dir = work / (std::string("drv-") + workload_name(workload));
-  fs::create_directories(dir);
-  for (const char* name : {"ps1.pre", "ps2.pre", "PRTRERR.STR"}) copy_shipped(dir, name);
-  std::ofstream(dir / "POSTSCPT.CNF") << workload_settings(workload);
-  return dir;
-}
-
 std::string script_of(const fs::path& work, Workload workload, int scale, const std::string& output) {
   const fs::path path = work / (std::string(workload_name(workload)) + "-" + std::to_string(scale) + "x.calls");
   ScriptFile script(path.string());
@@ -88,7 +73,7 @@ Figures measure(const Settings& settings, const fs::path& work, const fs::path& 
   Figures f;
   f.workload = workload;
   const std::string name = workload_name(workload);
-  const fs::path drv = driver_dir(work, workload);
+  const fs::path drv = workload_driver_dir(work.string(), workload);
   // In the work directory, the current one.
   const std::string entry_doc = name + "-entry.ps";
   const std::string limit_doc = name + "-limit.ps";

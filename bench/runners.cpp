@@ -35,6 +35,18 @@ void settle(const std::string& directory) {
   close(fd);
 }
 
+std::string workload_driver_dir(const std::string& work, Workload workload) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(work) / (std::string("drv-") + workload_name(workload));
+  fs::create_directories(dir);
+  for (const char* name : {"ps1.pre", "ps2.pre", "PRTRERR.STR"}) {
+    fs::copy_file(fs::path(PSDRV_SOURCE_DRIVER_DIR) / name, dir / name,
+                  fs::copy_options::overwrite_existing);
+  }
+  std::ofstream(dir / "POSTSCPT.CNF") << workload_settings(workload);
+  return dir.string();
+}
+
 // --- CallList ----------------------------------------------------------------
 
 void CallList::call(std::int16_t opcode, std::int16_t sub_function,

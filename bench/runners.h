@@ -27,6 +27,10 @@ double now_seconds();
 // the next timed run does not pay for the writes of the one before.
 void settle(const std::string& directory);
 
+// A driver directory for the workload in work: the shipped preamble and
+// error strings with the workload's settings file. Returns its path.
+std::string workload_driver_dir(const std::string& work, Workload workload);
+
 // The calls of a workload held in memory, so that a timed run makes only
 // the driver's calls.
 class CallList final : public CallSink {

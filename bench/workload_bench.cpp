@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <string>
 
 #include "runners.h"
@@ -40,16 +40,12 @@ std::string files_dir(Workload workload) {
   return dir.string();
 }
 
-fs::path driver_dir(Workload workload) {
-  const fs::path dir = work() / (std::string("drv-") + workload_name(workload));
-  if (!fs::exists(dir)) {
-    fs::create_directories(dir);
-    for (const char* name : {"ps1.pre", "ps2.pre", "PRTRERR.STR"}) {
-      fs::copy_file(fs::path(PSDRV_SOURCE_DRIVER_DIR) / name, dir / name);
-    }
-    std::ofstream(dir / "POSTSCPT.CNF") << workload_settings(workload);
-  }
-  return dir;
+// Made once for each workload.
+std::string driver_dir(Workload workload) {
+  static std::map<Workload, std::string> made;
+  auto found = made.find(workload);
+  if (found == made.end()) found = made.emplace(workload, workload_driver_dir(work().string(), workload)).first;
+  return found->second;
 }
 
 std::string document_path(Workload workload, const char* kind) {
@@ -63,7 +59,7 @@ void BM_Driver(benchmark::State& bench, Workload workload) {
   for (auto _ : bench) {
     bench.PauseTiming();
     fs::remove(doc);
-    EntryHost host(driver_dir(workload).string(), files_dir(workload));
+    EntryHost host(driver_dir(workload), files_dir(workload));
     bench.ResumeTiming();
     calls.replay(host);
   }
@@ -80,7 +76,7 @@ void BM_Limit(benchmark::State& bench, Workload workload) {
     if (!fs::exists(source)) {
       CallList calls;
       make_calls(workload, 1, source, calls);
-      EntryHost host(driver_dir(workload).string(), files_dir(workload));
+      EntryHost host(driver_dir(workload), files_dir(workload));
       calls.replay(host);
     }
     const auto bytes = read_bytes(source);
