@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 using namespace psdrv::bench;
 
 struct Settings {
-  int rounds = 5;
+  int rounds = 7;
   std::vector<std::string> only;
   bool ten_times = true;
   bool times = false;  // also the medians in milliseconds

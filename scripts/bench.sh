@@ -3,7 +3,7 @@
 # docs/performance.md: for each workload the driver's time against the
 # byte-sink limit, psdrv's and cairo's PostScript surface's on the vector
 # drawing, the bytes each wrote and psdrv's peak memory at 1x and 10x.
-# Arguments go to psdrv_compare: --rounds N (default 5), --only NAME,...,
+# Arguments go to psdrv_compare: --rounds N (default 7), --only NAME,...,
 # --no-10x, --times (the medians in milliseconds too), --work DIR (keeps the
 # scripts and documents there).
 set -euo pipefail
