@@ -25,7 +25,8 @@ constexpr long kCountMax = 65535;
 // The script is read in blocks of this size.
 constexpr std::size_t kScriptBlock = 1 << 16;
 
-// Thrown inside the reader only; parse_script turns it into a ScriptError.
+// Thrown inside the reader only; ScriptLineReader::read turns it into a
+// ScriptError.
 struct LineError {
   std::string message;
 };

@@ -62,7 +62,7 @@ class ScriptSource {
     read_error_ = "cannot read " + host::quoted(path);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-      return "cannot read " + host::quoted(path) + ": it is a directory";
+      return read_error_ + ": it is a directory";
     }
     file_.open(path, std::ios::binary);
     if (!file_) return read_error_ + ": " + std::strerror(errno);
