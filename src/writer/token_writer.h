@@ -1,7 +1,7 @@
 // The PostScript token writer. Every byte of driver text passes through it on
-// its way to out_byte (out_bytes, a token at a time): numbers end in one
-// blank, line feeds leave as CR LF, and nothing here ever fails or writes an
-// exponent.
+// its way to the output channel, a token at a time (out_bytes, or straight
+// into the output buffer's room): numbers end in one blank, line feeds leave
+// as CR LF, and nothing here ever fails or writes an exponent.
 #pragma once
 
 #include <cstddef>
