@@ -50,6 +50,24 @@ void BM_PutPoint(benchmark::State& bench) {
 }
 BENCHMARK(BM_PutPoint);
 
+// Points all over a letter page, so that their lengths vary as a drawing's do.
+void BM_PutPagePoints(benchmark::State& bench) {
+  OpenFileChannel channel;
+  std::vector<std::int16_t> xy(4096);
+  std::uint32_t seed = 1;
+  for (std::int16_t& v : xy) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<std::int16_t>((seed >> 16) % 3300);
+  }
+  std::size_t i = 0;
+  for (auto _ : bench) {
+    psdrv::ps_put_point(xy[i], xy[i + 1]);
+    i = (i + 2) % xy.size();
+  }
+  bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_PutPagePoints);
+
 void BM_PutHexByte(benchmark::State& bench) {
   OpenFileChannel channel;
   std::uint8_t b = 0;

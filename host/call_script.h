@@ -1,5 +1,5 @@
-// The call script: one workstation call per line, read and checked as a
-// whole before the first call is made.
+// The call script: one workstation call per line, checked as a whole before
+// the first call is made.
 //
 //   # comment                       '#' outside a string starts a comment
 //   OP [FIELD ...]                  OP: a number or a call name (psdrv --list-calls)
@@ -10,10 +10,17 @@
 // double-quoted strings, separated by commas; a string gives one word per
 // character and knows the escapes \\ \" \n \r \t \xHH. Numbers are decimal
 // or 0x hexadecimal, from -32768 to 65535, and are kept as 16 bits.
+//
+// A script of any size is read in large blocks, one line at a time
+// (ScriptReader): what is held is one block and the line being read, never
+// the script. psdrv reads a script twice, once to check every line and once
+// to make the calls.
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,12 +49,90 @@ struct ScriptError {
   std::string message;
 };
 
+// Where calls come from, one at a time: the next call into call, which
+// keeps the capacity of its arrays from call to call; false when there is
+// none.
+class CallSource {
+ public:
+  virtual bool next(ScriptCall& call) = 0;
+
+ protected:
+  ~CallSource() = default;
+};
+
+// Reads the lines of a script into calls. It keeps the tokens of the line
+// it reads, so that no line costs an allocation once the first few are read.
+class ScriptLineReader {
+ public:
+  // Reads one line (without its line feed). Returns true when the line
+  // holds a call, false for a blank or comment line and for a fault, which
+  // then fills error.
+  bool read(std::string_view line, int line_number, ScriptCall& call,
+            std::optional<ScriptError>& error);
+
+ private:
+  std::vector<std::string_view> tokens_;
+};
+
+// The calls of a script read from a stream, one at a time.
+class ScriptReader final : public CallSource {
+ public:
+  // copy: where every byte read is also written (standard input spooled to
+  // a file for the second reading); none: nowhere.
+  explicit ScriptReader(std::istream& in, std::ostream* copy = nullptr);
+
+  // The next call, into call; false at the end of the script, at its first
+  // fault (error()) and when the stream or the copy fails (read_failed(),
+  // copy_failed()). Lines end with LF; a CR is a blank like any other.
+  bool next(ScriptCall& call) override;
+
+  const std::optional<ScriptError>& error() const { return error_; }
+  bool read_failed() const { return read_failed_; }
+  bool copy_failed() const { return copy_failed_; }
+  int calls() const { return calls_; }
+
+ private:
+  bool next_line(std::string_view& line);
+  bool fill();
+
+  std::istream& in_;
+  std::ostream* copy_;
+  ScriptLineReader lines_;
+  std::vector<char> block_;
+  std::size_t at_ = 0;    // the next unread byte of block_
+  std::size_t size_ = 0;  // valid bytes in block_
+  bool at_end_ = false;   // the stream has nothing more
+  std::string long_line_; // a line that runs over the end of a block
+  int line_number_ = 0;
+  int calls_ = 0;
+  std::optional<ScriptError> error_;
+  bool read_failed_ = false;
+  bool copy_failed_ = false;
+};
+
+// The calls of a second reading of a script, as many as the first reading
+// counted: a script that changed in between makes no call that the check
+// did not count.
+class CheckedCalls final : public CallSource {
+ public:
+  CheckedCalls(ScriptReader& reader, int count) : reader_(reader), left_(count) {}
+  bool next(ScriptCall& call) override;
+  // The fault the second reading met, if any.
+  const std::optional<ScriptError>& error() const { return reader_.error(); }
+  // True when the second reading gave other calls than the first counted:
+  // fewer, a fault, a failed read, or more (read here).
+  bool differed();
+
+ private:
+  ScriptReader& reader_;
+  int left_;
+};
+
+// A whole script in memory, for tests and small tools. Lines end with LF.
 struct ParsedScript {
   std::vector<ScriptCall> calls;
   std::optional<ScriptError> error;  // set: the script is not run at all
 };
-
-// Parses a whole script. Lines end with LF (a CR before it is dropped).
 ParsedScript parse_script(std::string_view text);
 
 // "NAME:LINE: MESSAGE", the form of every script error on standard error.

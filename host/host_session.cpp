@@ -100,17 +100,49 @@ std::optional<std::string> HostSession::start() {
   return std::nullopt;
 }
 
-HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls, std::ostream* replies) {
+namespace {
+
+// The calls of a list, in order.
+class ListedCalls final : public CallSource {
+ public:
+  explicit ListedCalls(const std::vector<ScriptCall>& calls) : calls_(calls) {}
+  bool next(ScriptCall& call) override {
+    if (next_ == calls_.size()) return false;
+    call = calls_[next_++];
+    return true;
+  }
+
+ private:
+  const std::vector<ScriptCall>& calls_;
+  std::size_t next_ = 0;
+};
+
+// The words listed, then 0 up to the count.
+void fill_array(std::vector<std::int16_t>& array, const std::vector<std::int16_t>& listed,
+                std::size_t count) {
+  array.resize(count);
+  std::copy(listed.begin(), listed.end(), array.begin());
+  std::fill(array.begin() + static_cast<std::ptrdiff_t>(listed.size()), array.end(), 0);
+}
+
+}  // namespace
+
+HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
+                                      std::ostream* replies) {
+  ListedCalls listed(calls);
+  return run(listed, replies);
+}
+
+HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) {
   Outcome outcome;
-  for (const ScriptCall& call : calls) {
+  ScriptCall call;
+  while (calls.next(call)) {
     const std::uint16_t int_count = call.int_in_count();
     const std::uint16_t pts_count = call.pts_in_count();
 
     // The host's arrays, as long as the counts say; unlisted words are 0.
-    std::vector<std::int16_t> int_in(int_count, 0);
-    std::copy(call.int_in.begin(), call.int_in.end(), int_in.begin());
-    std::vector<std::int16_t> pts_in(2 * static_cast<std::size_t>(pts_count), 0);
-    std::copy(call.pts_in.begin(), call.pts_in.end(), pts_in.begin());
+    fill_array(int_in_, call.int_in, int_count);
+    fill_array(pts_in_, call.pts_in, 2 * static_cast<std::size_t>(pts_count));
     std::array<std::int16_t, kIntOutWords> int_out{};
     std::array<std::int16_t, 2 * kPtsOutPoints> pts_out{};
 
@@ -121,7 +153,7 @@ HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls, std:
     control[kCtlSubFunction] = call.sub_function;
     control[kCtlHandle] = call.handle ? *call.handle : handle_;
 
-    const ParamBlock block{control.data(), int_in.data(), pts_in.data(), int_out.data(),
+    const ParamBlock block{control.data(), int_in_.data(), pts_in_.data(), int_out.data(),
                            pts_out.data()};
     if (call.opcode == kOpenWorkstation) {
       // The document still open is delivered first, as the driver's open

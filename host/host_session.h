@@ -53,12 +53,13 @@ class HostSession {
     int replies_error = 0;       // and the error (errno) that stopped it
   };
 
-  // Makes the calls in order; with replies set, prints a reply line after
-  // each and stops at the first that cannot be written. A document that the
-  // script left open is then delivered as far as the driver wrote it (its
-  // channel is flushed and closed; no trailer is made up), as is one that
-  // a later open finds still open. At the end the interpreter's messages
-  // not shown yet are printed.
+  // Makes the calls in order as the source gives them; with replies set,
+  // prints a reply line after each and stops at the first that cannot be
+  // written. A document that the script left open is then delivered as far
+  // as the driver wrote it (its channel is flushed and closed; no trailer is
+  // made up), as is one that a later open finds still open. At the end the
+  // interpreter's messages not shown yet are printed.
+  Outcome run(CallSource& calls, std::ostream* replies);
   Outcome run(const std::vector<ScriptCall>& calls, std::ostream* replies);
 
   // The documents the run delivered, each as its device took it, in the
@@ -80,6 +81,9 @@ class HostSession {
   // to every call without ctl6=, 0 before the first open and after a failed one.
   std::int16_t handle_ = 0;
   bool document_open_ = false;  // a good open without its close since
+  // The host's input arrays, kept from call to call.
+  std::vector<std::int16_t> int_in_;
+  std::vector<std::int16_t> pts_in_;
 };
 
 }  // namespace psdrv::host

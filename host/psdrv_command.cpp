@@ -1,10 +1,12 @@
 #include "psdrv_command.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -44,34 +46,79 @@ int finish_output(std::ostream& out, std::ostream& err, int status, bool said = 
   return kExitOutputOff;
 }
 
-// The whole script, or empty with the reason in `error`.
-std::optional<std::string> read_script(const std::string& path, std::istream& in,
-                                       std::string& error) {
-  if (path == "-") {
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-      error = "cannot read the script from standard input";
-      return std::nullopt;
+// The script and the streams of its two readings: a regular file is read
+// twice; standard input, and any file that cannot be read again (a pipe, a
+// FIFO), is copied on the first reading into a temporary file that is
+// already unlinked, and the second reading takes that copy.
+class ScriptSource {
+ public:
+  // Opens the script; the reason when it cannot be read.
+  std::optional<std::string> open(const std::string& path, std::istream& in) {
+    name_ = path == "-" ? kStdinName : escaped(path);
+    if (path == "-") {
+      first_ = &in;
+      read_error_ = "cannot read the script from standard input";
+      return open_spool("standard input");
     }
-    return text;
+    read_error_ = "cannot read " + host::quoted(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      return read_error_ + ": it is a directory";
+    }
+    file_.open(path, std::ios::binary);
+    if (!file_) return read_error_ + ": " + std::strerror(errno);
+    first_ = &file_;
+    if (std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    return open_spool(host::quoted(path));
   }
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "cannot read " + host::quoted(path) + ": it is a directory";
+
+  const std::string& name() const { return name_; }
+  std::istream& first() { return *first_; }
+  // Where the first reading copies the script; none for a regular file.
+  std::ostream* copy() { return spooled_ ? &spool_ : nullptr; }
+  // The stream of the second reading, at the script's start.
+  std::istream& second() {
+    if (spooled_) spool_.flush();
+    std::istream& again = spooled_ ? static_cast<std::istream&>(spool_) : file_;
+    again.clear();
+    again.seekg(0);
+    return again;
+  }
+  // What a failed reading says.
+  const std::string& read_error() const { return read_error_; }
+  std::string spool_error() const {
+    return "cannot copy the script from " + spooled_from_ + " to a temporary file in " +
+           host::quoted(spool_dir());
+  }
+
+ private:
+  static std::string spool_dir() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  }
+
+  std::optional<std::string> open_spool(const std::string& from) {
+    spooled_ = true;
+    spooled_from_ = from;
+    std::string path = spool_dir() + "/psdrv-script-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return spool_error() + ": " + std::strerror(errno);
+    spool_.open(path, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
+    ::close(fd);
+    // The copy lives as long as the stream; nothing is left behind.
+    ::unlink(path.c_str());
+    if (!spool_) return spool_error();
     return std::nullopt;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot read " + host::quoted(path) + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    error = "cannot read " + host::quoted(path);
-    return std::nullopt;
-  }
-  return text;
-}
+
+  std::string name_;
+  std::string read_error_;
+  std::istream* first_ = nullptr;
+  std::ifstream file_;
+  std::fstream spool_;
+  bool spooled_ = false;
+  std::string spooled_from_;
+};
 
 }  // namespace
 
@@ -105,15 +152,22 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     }
   }
 
-  std::string error;
-  const std::optional<std::string> text = read_script(options.script, in, error);
-  if (!text) return usage_error(err, error);
-  const ParsedScript script = parse_script(*text);
-  if (script.error) {
-    err << format_script_error(options.script == "-" ? kStdinName : escaped(options.script),
-                               *script.error)
-        << '\n';
-    return kExitUsage;
+  // The first reading checks every line and counts the calls.
+  ScriptSource source;
+  if (const std::optional<std::string> error = source.open(options.script, in)) {
+    return usage_error(err, *error);
+  }
+  int call_count = 0;
+  {
+    ScriptReader check(source.first(), source.copy());
+    for (ScriptCall call; check.next(call);) continue;
+    if (check.error()) {
+      err << format_script_error(source.name(), *check.error()) << '\n';
+      return kExitUsage;
+    }
+    if (check.read_failed()) return usage_error(err, source.read_error());
+    if (check.copy_failed()) return usage_error(err, source.spool_error());
+    call_count = check.calls();
   }
 
   std::error_code ec;
@@ -134,7 +188,10 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   if (const std::optional<std::string> start_error = session.start()) {
     return usage_error(err, *start_error);
   }
-  const HostSession::Outcome outcome = session.run(script.calls, options.replies ? &out : nullptr);
+  // The second reading makes the calls.
+  ScriptReader reader(source.second());
+  CheckedCalls calls(reader, call_count);
+  const HostSession::Outcome outcome = session.run(calls, options.replies ? &out : nullptr);
   int status = kExitRan;
   if (outcome.replies_failed_at != 0) {
     say_output_failed(err, outcome.replies_error,
@@ -149,6 +206,12 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   if (outcome.output_off) {
     err << "psdrv: an output failure switched the output off\n";
     status = kExitOutputOff;
+  }
+  if (outcome.replies_failed_at == 0 && calls.differed()) {
+    if (calls.error()) err << format_script_error(source.name(), *calls.error()) << '\n';
+    err << "psdrv: " << source.name()
+        << " changed while it ran; the run stopped where it no longer matched the checked script\n";
+    status = kExitUsage;
   }
   if (options.preview && !make_preview(ghostscript, session.documents(), *options.preview, err)) {
     status = kExitOutputOff;

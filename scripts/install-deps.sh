@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, if missing.
+# Installs the Debian packages that building and testing need, if missing,
+# and those named as arguments (scripts/bench.sh adds Google Benchmark).
 set -euo pipefail
 
 packages=(cmake g++ ninja-build make pkg-config libgtest-dev libgmock-dev ghostscript libgs-dev
-  fonts-urw-base35 t1utils libcairo2-dev)
+  fonts-urw-base35 t1utils libcairo2-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do

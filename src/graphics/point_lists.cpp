@@ -44,6 +44,20 @@ int point_count() {
   return n < kPointBuffer ? n : kPointBuffer;
 }
 
+namespace {
+
+// The points from index from up to from + count - 1, the last first.
+void put_points_nearest_first(int from, int count) {
+  if (count <= 0) return;
+  if (from >= 0 && from + count <= kPointBuffer) {
+    ps_put_points_backwards(&state.pts_in[from], static_cast<std::size_t>(count));
+    return;
+  }
+  for (int j = from + count - 1; j >= from; --j) put_point_at(j);
+}
+
+}  // namespace
+
 void put_path(int count, int first, const char* keyword, ArrowTips tips) {
   const char* ending = keyword;
   for (int done = 0; done < count;) {
@@ -54,7 +68,7 @@ void put_path(int count, int first, const char* keyword, ArrowTips tips) {
     // The stop point of the end's head lies on the stack already, below
     // this chunk's points, where its last point would go.
     const int top = last_chunk && tips.end_on_stack ? chunk - 2 : chunk - 1;
-    for (int j = top; j >= 1; --j) put_point_at(start + j);
+    put_points_nearest_first(start + 1, top);
     ps_put_int(static_cast<std::int16_t>(chunk - 1));
     put_point_at(start);
     if (done == 0 && tips.begin_from >= 0) {

@@ -34,14 +34,10 @@ void output_file_open() {
   raise_output_suppressed();
 }
 
-void output_file_put(std::uint8_t byte) {
-  // Without an open file (no open workstation yet) the byte has nowhere to go.
+void output_file_put(const std::uint8_t* bytes, std::size_t count) {
+  // Without an open file (no open workstation yet) the bytes have nowhere to go.
   if (state.out_buffer == nullptr || state.out_handle == 0) return;
-  if (state.out_count >= kOutBufferSize) {
-    output_file_flush();
-    if (state.output_suppressed != 0) return;
-  }
-  state.out_buffer[state.out_count++] = byte;
+  append_to_out_buffer(bytes, count, output_file_flush);
 }
 
 void output_file_flush() {

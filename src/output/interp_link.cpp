@@ -10,6 +10,8 @@
 // ends the job for the driver: an alert, output switched off, the buffered
 // bytes given up. None of the waits has a time limit; the interpreter
 // decides how long a job may take.
+#include <cstring>
+
 #include "core/driver_state.h"
 #include "output/alerts.h"
 #include "output/out_byte.h"
@@ -115,16 +117,20 @@ void interp_open() {
   raise_output_suppressed();
 }
 
-void interp_put(std::uint8_t byte) {
-  if (byte == kEndOfJobByte) return;
-  // Without an open channel (no open workstation yet) the byte has nowhere to go.
+void interp_put(const std::uint8_t* bytes, std::size_t count) {
+  // Without an open channel (no open workstation yet) the bytes have nowhere to go.
   if (state.out_buffer == nullptr) return;
-  if (state.out_count >= kOutBufferSize) {
-    interp_flush();
-    // After a failed flush the byte in hand is lost with the rest of the job.
-    if (state.output_suppressed != 0) return;
+  // The runs between end-of-job bytes; after a failed flush the bytes in
+  // hand are lost with the rest of the job.
+  while (count > 0 && state.output_suppressed == 0) {
+    const void* mark = std::memchr(bytes, kEndOfJobByte, count);
+    const std::size_t run =
+        mark != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - bytes) : count;
+    append_to_out_buffer(bytes, run, interp_flush);
+    if (run == count) return;
+    bytes += run + 1;
+    count -= run + 1;
   }
-  state.out_buffer[state.out_count++] = byte;
 }
 
 void interp_flush() {

@@ -8,6 +8,7 @@
 // the driver stays loaded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace psdrv {
@@ -15,6 +16,19 @@ namespace psdrv {
 // Delivers one byte to the device of port_type, unchanged; drops it while
 // output is suppressed or when no device is selected.
 void out_byte(std::uint8_t byte);
+// Delivers count bytes exactly as that many out_byte calls would, in one
+// call of the port: the file and interpreter ports append whole runs to
+// their buffer.
+void out_bytes(const std::uint8_t* bytes, std::size_t count);
+
+// The free room at the end of the output buffer, for text formatted
+// straight into it: its size, with its start in at; 0 unless the port is an
+// open DOS file or device (port type 0) and output flows. Bytes written
+// there leave with out_commit(n), n at most the room, exactly as out_bytes
+// of the same n bytes would; a caller that finds too little room uses
+// out_bytes, which hands the full buffer to the device first.
+std::size_t out_room(std::uint8_t*& at);
+void out_commit(std::size_t count);
 
 // Opens the device of port_type. Success is output_suppressed still 0.
 void channel_open();

@@ -1,19 +1,23 @@
 // The operations of one port type, as the channel's tables hold them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace psdrv {
 
+// put takes a run of bytes as if they came one at a time: the buffered ports
+// append whole runs, the others send byte by byte and stop at the first
+// byte after a failure has switched the output off.
 struct PortOps {
   void (*open)();
-  void (*put)(std::uint8_t byte);
+  void (*put)(const std::uint8_t* bytes, std::size_t count);
   void (*close)();
 };
 
 // Port type 0: a DOS file or device, through the 1024-byte buffer.
 void output_file_open();
-void output_file_put(std::uint8_t byte);
+void output_file_put(const std::uint8_t* bytes, std::size_t count);
 void output_file_flush();
 void output_file_close();
 
@@ -27,7 +31,7 @@ void printer_put(std::uint8_t byte);
 
 // Port type 3: the resident interpreter.
 void interp_open();
-void interp_put(std::uint8_t byte);
+void interp_put(const std::uint8_t* bytes, std::size_t count);
 // Hands the buffer to the interpreter, or the end-of-job mark when it is
 // empty, and empties it; a failure switches the output off.
 void interp_flush();
@@ -41,5 +45,11 @@ void port_close_nothing();
 
 // Gives out_buffer back to DOS, if it is held (file and interpreter ports).
 void release_out_buffer();
+
+// Appends bytes to out_buffer (file and interpreter ports). A full buffer is
+// handed to flush only when a further byte arrives, so the device gets
+// blocks of exactly 1024 bytes; when a flush switches the output off, the
+// bytes still in hand are lost.
+void append_to_out_buffer(const std::uint8_t* bytes, std::size_t count, void (*flush)());
 
 }  // namespace psdrv

@@ -31,7 +31,8 @@ void put_group(CompactGroup group, std::uint16_t count) {
 }
 
 void put_complemented_hex_line(const std::uint8_t* data, std::uint16_t count) {
-  for (std::uint16_t i = 0; i < count; ++i) ps_put_hex_byte(static_cast<std::uint8_t>(~data[i]));
+  static constexpr std::uint8_t kComplement = 0xFF;
+  ps_put_hex_bytes(data, count, kComplement);
   ps_put_char('\n');
 }
 

@@ -16,15 +16,21 @@ class ComplementedHex final : public PlaneLineWriter {
  public:
   void solid(bool black, std::uint16_t count) override {
     // A black byte FFh is written 00, a white one ff.
-    const std::uint8_t complemented = black ? 0x00 : 0xFF;
-    for (std::uint16_t i = 0; i < count; ++i) ps_put_hex_byte(complemented);
+    ps_put_hex_run(black ? 0x00 : 0xFF, count);
   }
   void bytes(const std::uint8_t* data, std::uint16_t count) override {
-    for (std::uint16_t i = 0; i < count; ++i) ps_put_hex_byte(static_cast<std::uint8_t>(~data[i]));
+    ps_put_hex_bytes(data, count, kComplement);
   }
   void pattern(const std::uint8_t* data, std::uint16_t length, std::uint16_t repeats) override {
+    if (length == 1) {
+      ps_put_hex_run(static_cast<std::uint8_t>(~data[0]), repeats);
+      return;
+    }
     for (std::uint16_t r = 0; r < repeats; ++r) bytes(data, length);
   }
+
+ private:
+  static constexpr std::uint8_t kComplement = 0xFF;
 };
 
 void put_scan_line(std::uint16_t a) {

@@ -6,10 +6,14 @@
 // grey_map. Up to 4 planes a sample is one hex digit, and a line of an odd
 // number of pixels gets one more digit "0" to complete its last byte; above 4
 // planes a sample is two digits.
+//
+// The samples of eight pixels are made at once: each plane's byte is spread
+// over the eight bytes of a word, one pixel a byte, and the planes are
+// shifted in one after another, so that every byte of the word ends up
+// holding its pixel's value.
 #include <cstring>
 
 #include "core/driver_state.h"
-#include "output/out_byte.h"
 #include "raster/image_data.h"
 #include "raster/plane_runs.h"
 #include "raster/scan_lines.h"
@@ -18,7 +22,23 @@
 namespace psdrv {
 namespace {
 
-constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+// The bits of each byte spread over a word: the highest bit (the leftmost
+// pixel) in its lowest byte, each bit as a byte 0 or 1.
+struct BitSpread {
+  std::uint64_t lanes[256];
+  constexpr BitSpread() : lanes() {
+    for (unsigned b = 0; b < 256; ++b) {
+      for (unsigned k = 0; k < 8; ++k) {
+        if ((b & (0x80u >> k)) != 0) lanes[b] |= std::uint64_t{1} << (8 * k);
+      }
+    }
+  }
+};
+constexpr BitSpread kBitSpread;
+
+constexpr int kPixelsPerByte = 8;
+// Digits are handed to the writer in runs of about this many.
+constexpr std::size_t kDigitRun = 512;
 
 // The plane line of one plane, expanded into plane_buffer.
 class PlaneBytes final : public PlaneLineWriter {
@@ -46,8 +66,6 @@ class PlaneBytes final : public PlaneLineWriter {
   std::uint8_t* end_;
 };
 
-void put_digit(unsigned value) { out_byte(static_cast<std::uint8_t>(kUpperHexDigits[value & 0x0F])); }
-
 // 0 where the sample's bits already fill it (2, 4 and 8 planes, and colour
 // indices through the grey map), else the shift that makes them fill it.
 std::int16_t sample_shift() {
@@ -60,7 +78,10 @@ void put_scan_line(std::uint16_t a) {
   img_expand_planes(a);
   ps_put_int(0);
   img_put_grey_pixels(a);
-  if (state.img_planes <= kNibbleSamplePlanes && (state.img_line_width & 1) != 0) put_digit(0);
+  if (state.img_planes <= kNibbleSamplePlanes && (state.img_line_width & 1) != 0) {
+    static constexpr std::uint8_t kPadding = 0;
+    ps_put_upper_hex_digits(&kPadding, 1);
+  }
   ps_put_char('\n');
 }
 
@@ -77,19 +98,34 @@ void img_expand_planes(std::uint16_t a) {
 
 void img_put_grey_pixels(std::uint16_t a) {
   const int planes = state.img_planes;
-  for (int x = 0; x < state.img_line_width; ++x) {
-    const std::size_t byte = static_cast<std::size_t>(x) >> 3;
-    const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
-    unsigned value = 0;
+  const int width = state.img_line_width;
+  const bool two_digits = planes > kNibbleSamplePlanes;
+  // Up to two digits for each of the eight pixels of a step beyond the run.
+  std::uint8_t digits[kDigitRun + 2 * kPixelsPerByte];
+  std::size_t held = 0;
+  for (int x = 0; x < width; x += kPixelsPerByte) {
+    const auto byte = static_cast<std::size_t>(x / kPixelsPerByte);
+    // A lane holds less than 2^7 before the last shift, so no bit crosses
+    // into the next pixel's byte.
+    std::uint64_t values = 0;
     for (int p = 0; p < planes; ++p) {
-      const bool set = (state.plane_buffer[static_cast<std::size_t>(p) * a + byte] & mask) != 0;
-      value = 2 * value + (set ? 0 : 1);
+      const std::uint8_t bits = state.plane_buffer[static_cast<std::size_t>(p) * a + byte];
+      values = (values << 1) | kBitSpread.lanes[static_cast<std::uint8_t>(~bits)];
     }
-    if (state.img_grey == 0) value = state.grey_map[value & (kGreyMapSize - 1)];
-    value = (value << state.grey_shift) & 0xFF;
-    if (planes > kNibbleSamplePlanes) put_digit(value >> 4);
-    put_digit(value);
+    const int pixels = width - x < kPixelsPerByte ? width - x : kPixelsPerByte;
+    for (int k = 0; k < pixels; ++k) {
+      unsigned value = static_cast<unsigned>(values >> (8 * k)) & 0xFF;
+      if (state.img_grey == 0) value = state.grey_map[value & (kGreyMapSize - 1)];
+      value = (value << state.grey_shift) & 0xFF;
+      if (two_digits) digits[held++] = static_cast<std::uint8_t>(value >> 4);
+      digits[held++] = static_cast<std::uint8_t>(value);
+    }
+    if (held >= kDigitRun) {
+      ps_put_upper_hex_digits(digits, held);
+      held = 0;
+    }
   }
+  ps_put_upper_hex_digits(digits, held);
 }
 
 void img_put_grey(std::uint16_t a) {

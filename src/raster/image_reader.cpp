@@ -40,7 +40,12 @@ void img_read(std::uint16_t n, std::uint8_t* destination) {
   const int pos = state.img_pos;
   const int count = state.img_count;
   if (pos + n < count) {
-    std::memcpy(destination, state.img_buf + pos, n);
+    // Most reads are the one or two bytes that open a run.
+    if (n <= 2) {
+      for (int i = 0; i < n; ++i) destination[i] = state.img_buf[pos + i];
+    } else {
+      std::memcpy(destination, state.img_buf + pos, n);
+    }
     state.img_pos = static_cast<std::int16_t>(pos + n);
     return;
   }

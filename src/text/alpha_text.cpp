@@ -54,10 +54,23 @@ class AlphaRun {
  public:
   bool empty() const { return end_ == body_; }
   bool full() const { return static_cast<std::size_t>(end_ - body_) >= kAlphaRunFlush; }
-  void append(std::int16_t c) {
-    // Codes from 127 on as their own octal value, whatever the font.
-    end_ = c >= kFirstOctal ? append_octal_escape(end_, c)
-                            : append_escaped_code(end_, static_cast<std::uint8_t>(c), true);
+  // Appends the printable codes from codes[from] on (a tab as a blank) up
+  // to a control code, the end of the call or a full run; returns the index
+  // of the first code not taken. Nothing here writes to the printer, so the
+  // position cannot move within the codes taken.
+  int append_printable(const std::int16_t* codes, int from, int count) {
+    char* out = end_;  // kept apart from end_, which the bytes written could alias
+    int i = from;
+    for (; i < count && static_cast<std::size_t>(out - body_) < kAlphaRunFlush; ++i) {
+      std::int16_t c = codes[i];
+      if (c == kTab) c = kFirstPrintable;
+      if (c < kFirstPrintable) break;
+      // Codes from 127 on as their own octal value, whatever the font.
+      out = c >= kFirstOctal ? append_octal_escape(out, c)
+                             : append_escaped_code(out, static_cast<std::uint8_t>(c), true);
+    }
+    end_ = out;
+    return i;
   }
   // Writes the run as one atext call; the page is then marked.
   void flush() {
@@ -102,10 +115,9 @@ void write_alpha_text() {
   const int count = state.control[kCtlIntInCount];
   for (int i = 0; i < count; ++i) {
     if (state.alpha_top == 1) put_page_top();
-    std::int16_t c = state.int_in[i];
-    if (c == kTab) c = kFirstPrintable;
-    if (c >= kFirstPrintable) {
-      run.append(c);
+    const std::int16_t c = state.int_in[i];
+    if (c == kTab || c >= kFirstPrintable) {
+      i = run.append_printable(state.int_in, i, count) - 1;
       if (run.full()) run.flush();
       continue;
     }

@@ -12,29 +12,9 @@
 namespace psdrv {
 namespace {
 
-constexpr std::uint8_t kFirstEightBit = 127;
-constexpr std::uint8_t kFirstPrintable = 32;
-// The host numbers the characters of a font with its own encoding 32 below
-// the font's codes.
-constexpr int kOwnEncodingOffset = 32;
-
 char octal_digit(int value) { return static_cast<char>('0' + value); }
 
 }  // namespace
-
-char* append_escaped_code(char* out, std::uint8_t code, bool reencoded) {
-  if (code == 0) return out;
-  if (code == '(' || code == ')' || code == '\\') {
-    *out++ = '\\';
-    *out++ = static_cast<char>(code);
-    return out;
-  }
-  if (code >= kFirstPrintable && code < kFirstEightBit) {
-    *out++ = static_cast<char>(code);
-    return out;
-  }
-  return append_octal_escape(out, (code >= kFirstEightBit && !reencoded) ? code + kOwnEncodingOffset : code);
-}
 
 char* append_octal_escape(char* out, int value) {
   *out++ = '\\';

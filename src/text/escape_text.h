@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace psdrv {
 
@@ -11,9 +12,10 @@ namespace psdrv {
 // control codes are written as a backslash and three octal digits. The
 // octal value of codes from 127 on is the code itself when reencoded is
 // true, else the code plus 32 (the host's codes for a font with its own
-// encoding), kept to three digits. Writes at most four bytes; code 0 writes
-// nothing.
-char* append_escaped_code(char* out, std::uint8_t code, bool reencoded);
+// encoding), kept to three digits. Fills four bytes at out, of which the
+// code's body is the first one to four (none for code 0).
+// Inline, as text goes through it a character at a time.
+inline char* append_escaped_code(char* out, std::uint8_t code, bool reencoded);
 
 // Appends a backslash and the three octal digits of value, the first kept
 // below 4 (so a value above 255 is written as its low byte).
@@ -24,5 +26,46 @@ char* append_octal_escape(char* out, int value);
 // string. Fonts with their own encoding are told by the "/mpf" last sent,
 // so it runs after text_setup.
 void escape_text(int count, const std::int16_t* codes, char* out, std::size_t out_size);
+
+// The string body of every code, made once: its length and its bytes,
+// padded to four so that a body is copied in one piece.
+struct CodeBodies {
+  std::uint8_t length[256];
+  char text[256][4];
+  explicit constexpr CodeBodies(bool reencoded) : length(), text() {
+    constexpr int kFirstPrintable = 32;
+    constexpr int kFirstEightBit = 127;
+    // The host numbers the characters of a font with its own encoding 32
+    // below the font's codes.
+    constexpr int kOwnEncodingOffset = 32;
+    for (int code = 1; code < 256; ++code) {
+      char* out = text[code];
+      if (code == '(' || code == ')' || code == '\\') {
+        out[0] = '\\';
+        out[1] = static_cast<char>(code);
+        length[code] = 2;
+      } else if (code >= kFirstPrintable && code < kFirstEightBit) {
+        out[0] = static_cast<char>(code);
+        length[code] = 1;
+      } else {
+        const int value = (code >= kFirstEightBit && !reencoded) ? code + kOwnEncodingOffset : code;
+        out[0] = '\\';
+        out[1] = static_cast<char>('0' + (value / 64) % 4);
+        out[2] = static_cast<char>('0' + (value / 8) % 8);
+        out[3] = static_cast<char>('0' + value % 8);
+        length[code] = 4;
+      }
+    }
+  }
+};
+
+inline constexpr CodeBodies kReencodedBodies(true);
+inline constexpr CodeBodies kOwnEncodingBodies(false);
+
+inline char* append_escaped_code(char* out, std::uint8_t code, bool reencoded) {
+  const CodeBodies& bodies = reencoded ? kReencodedBodies : kOwnEncodingBodies;
+  std::memcpy(out, bodies.text[code], sizeof bodies.text[code]);
+  return out + bodies.length[code];
+}
 
 }  // namespace psdrv

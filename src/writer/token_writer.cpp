@@ -1,6 +1,14 @@
-// Number formatting is our own: no printf, no locale, no exponent. The
-// buffers are static and reused, as every caller takes the text at once.
+// Number formatting is our own: no printf, no locale, no exponent. A number
+// is written forwards once its digits are counted, two digits at a time
+// from a table of the pairs 00 to 99. Numbers and points are formatted
+// straight into the output buffer where it has room (out_room), and every
+// other token leaves in one out_bytes call, so that no byte of driver text
+// costs a call of its own. The buffers are static and reused, as every
+// caller takes the text at once.
 #include "writer/token_writer.h"
+
+#include <bit>
+#include <cstring>
 
 #include "core/driver_state.h"
 #include "output/out_byte.h"
@@ -12,26 +20,87 @@ namespace {
 char number_text[10];
 char hex_text[3];
 
-constexpr char kHexDigits[] = "0123456789abcdef";
+// The longest text of a number without its NUL, and of a point.
+constexpr std::size_t kNumberTextMax = sizeof number_text - 1;
+constexpr std::size_t kPointTextMax = 2 * kNumberTextMax;
 
-// Writes magnitude backwards into the bytes before end and returns its first
-// byte. With places > 0 a point stands before the last `places` digits, which
-// are padded with zeros (5 thousandths: ".005"); a zero whole part is left
-// out (".5").
-char* decimal_backwards(char* end, std::uint32_t magnitude, int places) {
-  char* p = end;
-  for (int i = 0; i < places; ++i) {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+
+// The two lower-case hex digits of every byte, in byte order.
+struct HexPairs {
+  char text[512];
+  constexpr HexPairs() : text() {
+    for (int b = 0; b < 256; ++b) {
+      text[2 * b] = kHexDigits[b >> 4];
+      text[2 * b + 1] = kHexDigits[b & 0x0F];
+    }
   }
-  if (places > 0) *--p = '.';
-  if (magnitude != 0 || places == 0) {
-    do {
-      *--p = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
+};
+constexpr HexPairs kHexPairs;
+
+// Text that does not go straight into the output buffer is made in a local
+// buffer of this size.
+constexpr std::size_t kLocalText = 1024;
+
+// Text made elsewhere: copied into the output buffer's room when it fits.
+void put_text(const char* begin, const char* end) {
+  const auto count = static_cast<std::size_t>(end - begin);
+  if (count == 0) return;
+  std::uint8_t* room = nullptr;
+  if (out_room(room) >= count) {
+    std::memcpy(room, begin, count);
+    out_commit(count);
+    return;
   }
-  return p;
+  out_bytes(reinterpret_cast<const std::uint8_t*>(begin), count);
+}
+
+// Formats a text of at most max_size bytes with format(out), which returns
+// its end: straight into the output buffer when it has room, else in a
+// local buffer handed to out_bytes.
+template <std::size_t max_size, typename Format>
+void put_formatted(Format format) {
+  std::uint8_t* room = nullptr;
+  if (out_room(room) >= max_size) {
+    char* const start = reinterpret_cast<char*>(room);
+    out_commit(static_cast<std::size_t>(format(start) - start));
+    return;
+  }
+  char text[max_size];
+  put_text(text, format(text));
+}
+
+// Writes count items, item(out, i) putting at most max_size bytes of item
+// i at out and returning their end: as many as fit straight into the
+// output buffer's room at a time, or a local buffer's worth through
+// out_bytes when the room is too small or there is none.
+template <std::size_t max_size, typename Item>
+void put_items(std::size_t count, Item item) {
+  constexpr std::size_t kLocalItems = kLocalText / max_size;
+  static_assert(kLocalItems > 0);
+  std::size_t done = 0;
+  while (done < count) {
+    std::uint8_t* room = nullptr;
+    std::size_t fit = out_room(room) / max_size;
+    char local[kLocalText];
+    char* const start = fit > 0 ? reinterpret_cast<char*>(room) : local;
+    if (fit == 0) fit = kLocalItems;
+    if (fit > count - done) fit = count - done;
+    char* out = start;
+    for (std::size_t i = 0; i < fit; ++i) out = item(out, done + i);
+    if (start == local) {
+      put_text(local, out);
+    } else {
+      out_commit(static_cast<std::size_t>(out - start));
+    }
+    done += fit;
+  }
 }
 
 std::uint32_t magnitude_of(std::int16_t value) {
@@ -39,38 +108,95 @@ std::uint32_t magnitude_of(std::int16_t value) {
                    : static_cast<std::uint32_t>(value);
 }
 
+// Writes the decimal digits of magnitude (below 100000, as every word's
+// is) at out and returns their end. Up to four digits are made as a
+// zero-padded group of four, whose leading zeros are shifted out, so that
+// the length of a number costs no branch; the bytes stored past the digits
+// lie inside the room the caller holds for the longest text.
+char* digits_forward(char* out, std::uint32_t magnitude) {
+  if (magnitude >= 10000) {
+    const std::uint32_t first = magnitude / 10000;
+    *out++ = static_cast<char>('0' + first);
+    magnitude -= first * 10000;
+    std::memcpy(out, kDigitPairs + 2 * (magnitude / 100), 2);
+    std::memcpy(out + 2, kDigitPairs + 2 * (magnitude % 100), 2);
+    return out + 4;
+  }
+  const unsigned zeros = unsigned{magnitude < 10} + unsigned{magnitude < 100} + unsigned{magnitude < 1000};
+  if constexpr (std::endian::native == std::endian::little) {
+    // The group in a register, its first digit in the lowest byte.
+    std::uint16_t high = 0;
+    std::uint16_t low = 0;
+    std::memcpy(&high, kDigitPairs + 2 * (magnitude / 100), 2);
+    std::memcpy(&low, kDigitPairs + 2 * (magnitude % 100), 2);
+    const std::uint32_t digits = (std::uint32_t{high} | (std::uint32_t{low} << 16)) >> (8 * zeros);
+    std::memcpy(out, &digits, 4);
+  } else {
+    char group[4];
+    std::memcpy(group, kDigitPairs + 2 * (magnitude / 100), 2);
+    std::memcpy(group + 2, kDigitPairs + 2 * (magnitude % 100), 2);
+    std::memcpy(out, group + zeros, 4 - zeros);
+  }
+  return out + (4 - zeros);
+}
+
+// The text of ps_put_int: "0 ", "-5 ", "1234 ".
+char* int_forward(char* out, std::int16_t value) {
+  if (value < 0) *out++ = '-';
+  out = digits_forward(out, magnitude_of(value));
+  *out++ = ' ';
+  return out;
+}
+
+// The text of ps_put_tenths: a whole number of tenths as an integer, else
+// the point before the last digit and no leading zero (".5 ", "-1.5 ").
+char* tenths_forward(char* out, std::int16_t value) {
+  if (value % 10 == 0) return int_forward(out, static_cast<std::int16_t>(value / 10));
+  const std::uint32_t magnitude = magnitude_of(value);
+  if (value < 0) *out++ = '-';
+  if (magnitude >= 10) out = digits_forward(out, magnitude / 10);
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  *out++ = ' ';
+  return out;
+}
+
+// The text of ps_put_point: x, then y flipped against page_max_y.
+char* point_forward(char* out, std::int16_t x, std::int16_t y) {
+  return int_forward(int_forward(out, x), static_cast<std::int16_t>(state.page_max_y - y));
+}
+
 }  // namespace
 
 void ps_put_char(std::uint8_t c) { out_byte(c); }
 
 void ps_put_string(const char* s) {
-  for (; *s != '\0'; ++s) {
-    if (*s == '\n') out_byte('\r');
-    out_byte(static_cast<std::uint8_t>(*s));
+  static constexpr std::uint8_t kLineEnd[] = {'\r', '\n'};
+  for (;;) {
+    const char* line_feed = std::strchr(s, '\n');
+    if (line_feed == nullptr) {
+      put_text(s, s + std::strlen(s));
+      return;
+    }
+    put_text(s, line_feed);
+    out_bytes(kLineEnd, sizeof kLineEnd);
+    s = line_feed + 1;
   }
 }
 
 const char* ps_format_number(std::int16_t value, int places) {
-  char* end = number_text + sizeof number_text - 1;
+  char* const end = places == 1 ? tenths_forward(number_text, value) : int_forward(number_text, value);
   *end = '\0';
-  *--end = ' ';
-  if (value == 0) {
-    *--end = '0';
-    return end;
-  }
-  std::uint32_t magnitude = magnitude_of(value);
-  if (places == 1 && magnitude % 10 == 0) {
-    magnitude /= 10;
-    places = 0;
-  }
-  char* p = decimal_backwards(end, magnitude, places == 1 ? 1 : 0);
-  if (value < 0) *--p = '-';
-  return p;
+  return number_text;
 }
 
-void ps_put_int(std::int16_t value) { ps_put_string(ps_format_number(value, 0)); }
+void ps_put_int(std::int16_t value) {
+  put_formatted<kNumberTextMax>([value](char* out) { return int_forward(out, value); });
+}
 
-void ps_put_tenths(std::int16_t value) { ps_put_string(ps_format_number(value, 1)); }
+void ps_put_tenths(std::int16_t value) {
+  put_formatted<kNumberTextMax>([value](char* out) { return tenths_forward(out, value); });
+}
 
 void ps_put_fraction(std::int16_t value) {
   if (value == 1000) {
@@ -86,30 +212,67 @@ void ps_put_fraction(std::int16_t value) {
   // interpreter clamps colour levels itself.
   std::uint32_t magnitude = magnitude_of(value);
   int places = 3;
+  std::uint32_t scale = 1000;
   while (places > 0 && magnitude % 10 == 0) {  // drop trailing zeros of the fraction
     magnitude /= 10;
+    scale /= 10;
     --places;
   }
   char text[12];
-  char* end = text + sizeof text - 1;
-  *end = '\0';
-  *--end = ' ';
-  char* p = decimal_backwards(end, magnitude, places);
-  if (value < 0) *--p = '-';
-  for (; *p != '\0'; ++p) ps_put_char(static_cast<std::uint8_t>(*p));
+  char* out = text;
+  if (value < 0) *out++ = '-';
+  const std::uint32_t whole = magnitude / scale;
+  if (whole != 0 || places == 0) out = digits_forward(out, whole);
+  if (places > 0) {
+    *out++ = '.';
+    std::uint32_t fraction = magnitude % scale;
+    for (int i = places - 1; i >= 0; --i) {  // zero-padded: 5 thousandths are ".005"
+      out[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out += places;
+  }
+  *out++ = ' ';
+  put_text(text, out);
 }
 
 void ps_put_hex_byte(std::uint8_t b) {
-  hex_text[0] = kHexDigits[b >> 4];
-  hex_text[1] = kHexDigits[b & 0x0F];
+  hex_text[0] = kHexPairs.text[2 * b];
+  hex_text[1] = kHexPairs.text[2 * b + 1];
   hex_text[2] = '\0';
-  ps_put_char(static_cast<std::uint8_t>(hex_text[0]));
-  ps_put_char(static_cast<std::uint8_t>(hex_text[1]));
+  put_text(hex_text, hex_text + 2);
+}
+
+void ps_put_hex_bytes(const std::uint8_t* data, std::size_t count, std::uint8_t flip) {
+  put_items<2>(count, [data, flip](char* out, std::size_t i) {
+    std::memcpy(out, kHexPairs.text + 2 * (data[i] ^ flip), 2);
+    return out + 2;
+  });
+}
+
+void ps_put_hex_run(std::uint8_t b, std::size_t count) {
+  put_items<2>(count, [b](char* out, std::size_t) {
+    std::memcpy(out, kHexPairs.text + 2 * b, 2);
+    return out + 2;
+  });
+}
+
+void ps_put_upper_hex_digits(const std::uint8_t* nibbles, std::size_t count) {
+  put_items<1>(count, [nibbles](char* out, std::size_t i) {
+    *out = kUpperHexDigits[nibbles[i] & 0x0F];
+    return out + 1;
+  });
 }
 
 void ps_put_point(std::int16_t x, std::int16_t y) {
-  ps_put_int(x);
-  ps_put_int(static_cast<std::int16_t>(state.page_max_y - y));
+  put_formatted<kPointTextMax>([x, y](char* out) { return point_forward(out, x, y); });
+}
+
+void ps_put_points_backwards(const Point* points, std::size_t count) {
+  put_items<kPointTextMax>(count, [points, count](char* out, std::size_t i) {
+    const Point& p = points[count - 1 - i];
+    return point_forward(out, p.x, p.y);
+  });
 }
 
 }  // namespace psdrv

@@ -1,9 +1,13 @@
 // The PostScript token writer. Every byte of driver text passes through it on
-// its way to out_byte: numbers end in one blank, line feeds leave as CR LF,
-// and nothing here ever fails or writes an exponent.
+// its way to the output channel, a token at a time (out_bytes, or straight
+// into the output buffer's room): numbers end in one blank, line feeds leave
+// as CR LF, and nothing here ever fails or writes an exponent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "core/call_arrays.h"
 
 namespace psdrv {
 
@@ -21,7 +25,17 @@ void ps_put_tenths(std::int16_t value);
 void ps_put_fraction(std::int16_t value);
 // Two lower-case hexadecimal digits, no blank.
 void ps_put_hex_byte(std::uint8_t b);
+// ps_put_hex_byte of each byte XOR flip: flip 0 writes the bytes as they
+// are, FFh complemented.
+void ps_put_hex_bytes(const std::uint8_t* data, std::size_t count, std::uint8_t flip);
+// ps_put_hex_byte of b, count times.
+void ps_put_hex_run(std::uint8_t b, std::size_t count);
+// One upper-case hexadecimal digit for the low four bits of each value.
+void ps_put_upper_hex_digits(const std::uint8_t* nibbles, std::size_t count);
 // x, then y flipped against page_max_y.
 void ps_put_point(std::int16_t x, std::int16_t y);
+// ps_put_point of each of count points, the last first: from
+// points[count - 1] down to points[0].
+void ps_put_points_backwards(const Point* points, std::size_t count);
 
 }  // namespace psdrv

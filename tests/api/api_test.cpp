@@ -234,36 +234,44 @@ TEST_F(ApiTest, PortDevicesAndThePortIndexChooseTheOutput) {
 TEST_F(ApiTest, AReaderThatLeavesIsAnOutputFailureNotTheEndOfTheHost) {
   const std::string fifo = dir_.at("OUT.FIFO");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The reader says through `ready` that it holds the FIFO open, so that the
+  // host's open finds a reader.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   const pid_t reader = fork();
   ASSERT_GE(reader, 0);
   if (reader == 0) {
-    const int fd = open(fifo.c_str(), O_RDONLY);
+    alarm(60);
+    // Read-write, so that the open does not wait for a writer.
+    const int fd = open(fifo.c_str(), O_RDWR);
+    if (fd < 0 || write(ready[1], "r", 1) != 1) _exit(1);
     char some[16];
-    if (fd >= 0 && read(fd, some, sizeof some) > 0) _exit(0);
-    _exit(1);
+    _exit(read(fd, some, sizeof some) > 0 ? 0 : 1);
   }
   const pid_t host = fork();
   ASSERT_GE(host, 0);
   if (host == 0) {
     signal(SIGPIPE, SIG_DFL);
     alarm(60);
+    char byte = 0;
+    if (read(ready[0], &byte, 1) != 1) _exit(13);
     if (psdrv_load(PSDRV_SOURCE_DRIVER_DIR) != 0) _exit(10);
     psdrv_set_alert_handler([](void*, const char*, int) { return 1; }, nullptr);
-    // Wait until the reader holds the FIFO open, so the open finds it.
     HostArrays arrays;
-    for (int tries = 0; tries < 500 && arrays.open(fifo) != 1; ++tries) usleep(10000);
-    if (arrays.handle == 0) _exit(11);
+    if (arrays.open(fifo) != 1) _exit(11);
     for (int i = 0; i < 5000 && psdrv_output_failed() == 0; ++i) arrays.polyline();
     const int failed = psdrv_output_failed();
     psdrv_unload();
     _exit(failed == 1 ? 0 : 12);
   }
+  close(ready[0]);
+  close(ready[1]);
   int status = 0;
   ASSERT_EQ(waitpid(host, &status, 0), host);
   int reader_status = 0;
   waitpid(reader, &reader_status, 0);
   ASSERT_FALSE(WIFSIGNALED(status)) << "the host died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no load, 11 no open, 12 no output failure";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no load, 11 no open, 12 no output failure, 13 no reader";
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,126 @@ TEST(CallScript, ErrorNamesTheSourceAndLine) {
   const ParsedScript parsed = parse_script("polyline\npolylin\n");
   ASSERT_TRUE(parsed.error);
   EXPECT_EQ(format_script_error("<stdin>", *parsed.error), "<stdin>:2: unknown call 'polylin'");
+}
+
+// A script longer than several of the reader's blocks, with lines that
+// cross their ends at every offset, a line longer than a block, CR LF line
+// ends and a last line without its line feed.
+std::string long_script() {
+  std::string text = "# a script of many blocks\n";
+  for (int i = 0; i < 6000; ++i) {
+    text += "polyline pts=" + std::to_string(i) + "," + std::to_string(-i);
+    for (int k = 0; k < i % 17; ++k) text += ",1,2";
+    text += i % 5 == 0 ? "\r\n" : "\n";
+    if (i == 3000) text += "# " + std::string(200000, 'c') + "\n";
+    if (i == 4000) {
+      text += "graphic_text pts=1,2 int=";
+      for (int k = 0; k < 30000; ++k) text += "65,";
+      text += "\"end\"\n";
+    }
+  }
+  return text + "close_workstation";
+}
+
+void expect_same_calls(const std::vector<ScriptCall>& read, const std::vector<ScriptCall>& parsed) {
+  ASSERT_EQ(read.size(), parsed.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].line, parsed[i].line);
+    EXPECT_EQ(read[i].opcode, parsed[i].opcode);
+    EXPECT_EQ(read[i].int_in, parsed[i].int_in);
+    EXPECT_EQ(read[i].pts_in, parsed[i].pts_in);
+  }
+}
+
+std::vector<ScriptCall> read_all(ScriptReader& reader) {
+  std::vector<ScriptCall> calls;
+  for (ScriptCall call; reader.next(call);) calls.push_back(call);
+  return calls;
+}
+
+TEST(ScriptReader, ReadsAStreamInBlocksAsTheWholeTextReads) {
+  const std::string text = long_script();
+  std::istringstream in(text);
+  std::ostringstream copy;
+  ScriptReader reader(in, &copy);
+  const std::vector<ScriptCall> calls = read_all(reader);
+  EXPECT_FALSE(reader.error());
+  EXPECT_FALSE(reader.read_failed());
+  EXPECT_FALSE(reader.copy_failed());
+  EXPECT_EQ(reader.calls(), static_cast<int>(calls.size()));
+  const ParsedScript parsed = parse_script(text);
+  ASSERT_FALSE(parsed.error);
+  expect_same_calls(calls, parsed.calls);
+  EXPECT_EQ(calls[4001].int_in.size(), 30003u);
+  EXPECT_EQ(copy.str(), text) << "the copy holds every byte read";
+}
+
+TEST(ScriptReader, StopsAtTheFirstFaultWithItsLine) {
+  const std::string text = long_script() + "\npolylin\nclose_workstation\n";
+  std::istringstream in(text);
+  ScriptReader reader(in);
+  const std::vector<ScriptCall> calls = read_all(reader);
+  ASSERT_TRUE(reader.error());
+  EXPECT_EQ(reader.error()->message, "unknown call 'polylin'");
+  EXPECT_EQ(reader.error()->line, parse_script(text).error->line);
+  EXPECT_EQ(calls.size(), 6002u) << "every call before the fault";
+  ScriptCall call;
+  EXPECT_FALSE(reader.next(call)) << "nothing is read after a fault";
+}
+
+// A stream that gives part of a script and then fails.
+class FailingBuffer final : public std::streambuf {
+ public:
+  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::runtime_error("the disk went away"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(ScriptReader, AFailedReadOrCopyEndsTheReading) {
+  FailingBuffer failing(std::string(100000, '#'));
+  std::istream in(&failing);
+  ScriptReader reader(in);
+  ScriptCall call;
+  EXPECT_FALSE(reader.next(call));
+  EXPECT_TRUE(reader.read_failed());
+  EXPECT_FALSE(reader.error());
+
+  std::istringstream script("0\n0\n");
+  std::ostream nowhere(nullptr);
+  ScriptReader copying(script, &nowhere);
+  EXPECT_FALSE(copying.next(call)) << "no call is read whose copy could not be made";
+  EXPECT_TRUE(copying.copy_failed());
+}
+
+TEST(CheckedCalls, TheSecondReadingMakesOnlyTheCallsTheFirstCounted) {
+  struct Case {
+    const char* second;
+    std::size_t made;
+    bool differed;
+  };
+  const Case cases[] = {
+      {"0\n6 pts=1,2\n2\n", 3, false},
+      {"0\n6 pts=1,2\n2\n2\n", 3, true},   // grew
+      {"0\n6 pts=1,2\n", 2, true},          // shrank
+      {"0\npolylin\n2\n", 1, true},         // a fault
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    std::istringstream in(c.second);
+    ScriptReader reader(in);
+    CheckedCalls calls(reader, 3);
+    std::size_t made = 0;
+    for (ScriptCall call; calls.next(call);) ++made;
+    EXPECT_EQ(made, c.made);
+    EXPECT_EQ(calls.differed(), c.differed);
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "output/alerts.h"
@@ -34,6 +35,68 @@ TEST_F(FileOutput, BufferIsWrittenInBlocksOf1024) {
   EXPECT_EQ(state.out_handle, 0);
   EXPECT_EQ(memory.outstanding(), 0);
   EXPECT_EQ(files.open_handles(), 0);
+}
+
+// A run of bytes in one out_bytes call is what as many out_byte calls
+// would have written, in the same blocks of 1024.
+TEST_F(FileOutput, RunsOfBytesFillTheSameBlocks) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>('a' + i % 26);
+  for (const std::size_t piece : {1u, 7u, 1023u, 1024u, 1025u, 5000u}) {
+    SCOPED_TRACE(piece);
+    fresh_load();
+    files = SimDosFiles();
+    open_file_output();
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      const std::size_t n = std::min(piece, bytes.size() - at);
+      out_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data() + at), n);
+    }
+    EXPECT_EQ(files.write_sizes(), (std::vector<std::uint16_t>{1024, 1024, 1024, 1024}));
+    channel_close();
+    EXPECT_EQ(files.write_sizes().back(), 5000 - 4 * 1024);
+    EXPECT_EQ(files.contents("C:\\OUT.PS"), bytes);
+  }
+}
+
+TEST_F(FileOutput, AFailedWriteInsideARunDropsTheRestOfIt) {
+  set_driver_directory(2, "");
+  files.add_file("C:\\PRTRERR.STR", "~0~1~2~3~4~5~6~7~8~1nine~10~");
+  files.fail_write_at = 1;  // the second block
+  open_file_output();
+  const std::string bytes(4000, 'r');
+  out_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  ASSERT_EQ(alerts_shown(), 1u);
+  EXPECT_NE(state.output_suppressed, 0);
+  EXPECT_EQ(files.write_sizes().size(), 2u) << "no write after the failed one";
+  out_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), 10);
+  channel_close();
+  EXPECT_EQ(alerts_shown(), 1u);
+  EXPECT_EQ(files.contents("C:\\OUT.PS"), std::string(1024, 'r'));
+}
+
+// The room for text formatted straight into the buffer: only an open file
+// while output flows has it, and what is committed there is written.
+TEST_F(FileOutput, RoomIsTheFreeEndOfAnOpenFilesBuffer) {
+  std::uint8_t* at = nullptr;
+  EXPECT_EQ(out_room(at), 0u) << "no file is open";
+  open_file_output();
+  ASSERT_EQ(out_room(at), 1024u);
+  at[0] = 'o';
+  at[1] = 'k';
+  out_commit(2);
+  put(1000);
+  ASSERT_EQ(out_room(at), 22u);
+  EXPECT_EQ(at, state.out_buffer + 1002);
+  put(22);
+  EXPECT_EQ(out_room(at), 0u) << "a full buffer has no room until it is written";
+  state.port_type = kPortInterpreter;
+  EXPECT_EQ(out_room(at), 0u);
+  state.port_type = kPortFile;
+  state.output_suppressed = 1;
+  EXPECT_EQ(out_room(at), 0u);
+  state.output_suppressed = 0;
+  channel_close();
+  EXPECT_EQ(files.contents("C:\\OUT.PS"), "ok" + std::string(1022, 'x'));
 }
 
 TEST_F(FileOutput, SmallDocumentReachesTheFileAtClose) {

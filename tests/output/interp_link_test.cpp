@@ -128,6 +128,28 @@ TEST_F(InterpLink, EndOfJobByteNeverReachesTheInterpreter) {
   EXPECT_EQ(interp.blocks[0].end_of_job, 0);
 }
 
+TEST_F(InterpLink, EndOfJobBytesAreTakenOutOfRunsOfBytes) {
+  open();
+  std::string run;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const char c = i % 7 == 0 || i % 500 < 3 ? '\x04' : static_cast<char>('a' + i % 26);
+    run += c;
+    if (c != '\x04') expected += c;
+  }
+  out_bytes(reinterpret_cast<const std::uint8_t*>(run.data()), run.size());
+  const std::string only_marks(10, '\x04');
+  out_bytes(reinterpret_cast<const std::uint8_t*>(only_marks.data()), only_marks.size());
+  channel_close();
+  std::string received;
+  for (std::size_t i = 0; i + 2 < interp.blocks.size(); ++i) {
+    EXPECT_EQ(interp.blocks[i].data.size(), 1024u) << i;
+    received += text_of(interp.blocks[i]);
+  }
+  received += text_of(interp.blocks[interp.blocks.size() - 2]);
+  EXPECT_EQ(received, expected);
+}
+
 TEST_F(InterpLink, The1025thByteSendsExactly1024) {
   open();
   put(1024, 'x');

@@ -100,6 +100,24 @@ TEST_F(ParallelOutput, RetriedByteGoesOutWhenThePrinterRecovers) {
   EXPECT_EQ(state.output_suppressed, 0);
 }
 
+// A run of bytes goes out byte by byte; once the user gives up, the rest
+// of the run never reaches the printer.
+TEST_F(ParallelOutput, AGivenUpRunSendsNothingMore) {
+  channel_open();
+  const std::string run = "%!PS-Adobe";
+  out_bytes(reinterpret_cast<const std::uint8_t*>(run.data()), 4);
+  EXPECT_EQ(std::string(parallel.printed.begin(), parallel.printed.end()), "%!PS");
+  parallel.steady = kOffline;
+  parallel.clock_step = 1;
+  out_bytes(reinterpret_cast<const std::uint8_t*>(run.data()) + 4, run.size() - 4);
+  EXPECT_EQ(alerts.shown.size(), 1u);
+  EXPECT_NE(state.output_suppressed, 0);
+  const int calls = parallel.print_calls;
+  out_bytes(reinterpret_cast<const std::uint8_t*>(run.data()), run.size());
+  EXPECT_EQ(parallel.print_calls, calls);
+  EXPECT_EQ(std::string(parallel.printed.begin(), parallel.printed.end()), "%!PS");
+}
+
 TEST_F(ParallelOutput, EveryByteGetsItsOwnAllowance) {
   parallel.clock_step = 1;
   // 20 seconds of trouble for each of two bytes: neither reaches 30 seconds.

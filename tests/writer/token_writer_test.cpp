@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <string>
+#include <vector>
+
+#include "output/out_byte.h"
 
 #include "support/driver_fixture.h"
 #include "writer/int_math.h"
@@ -12,6 +15,9 @@ namespace {
 class TokenWriter : public DriverTest {
  protected:
   TokenWriter() { open_file_output(); }
+  static const std::uint8_t* points_bytes(const Point* points) {
+    return reinterpret_cast<const std::uint8_t*>(points);
+  }
 };
 
 struct NumberCase {
@@ -96,7 +102,104 @@ TEST_F(TokenWriter, NothingLeavesWhileOutputIsSuppressed) {
   ps_put_string("x\n");
   ps_put_point(1, 2);
   ps_put_char('z');
+  const Point points[] = {{1, 2}, {3, 4}};
+  ps_put_points_backwards(points, 2);
+  ps_put_hex_bytes(points_bytes(points), 4, 0xFF);
+  ps_put_hex_run(7, 3);
+  ps_put_upper_hex_digits(points_bytes(points), 4);
   EXPECT_EQ(output(), "1 ");
+}
+
+// The texts of a word, made another way than the writer makes them.
+std::string int_text(int v) { return std::to_string(v) + " "; }
+
+std::string tenths_text(int v) {
+  if (v % 10 == 0) return int_text(v / 10);
+  const int magnitude = v < 0 ? -v : v;
+  return std::string(v < 0 ? "-" : "") + (magnitude >= 10 ? std::to_string(magnitude / 10) : "") +
+         "." + std::to_string(magnitude % 10) + " ";
+}
+
+std::string fraction_text(int v) {
+  if (v == 0 || v == 1000) return int_text(v / 1000);
+  const int magnitude = v < 0 ? -v : v;
+  std::string digits = std::to_string(1000 + magnitude % 1000).substr(1);  // three, zero-padded
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  const std::string whole = magnitude >= 1000 ? std::to_string(magnitude / 1000) : "";
+  return std::string(v < 0 ? "-" : "") + whole + (digits.empty() ? "" : "." + digits) + " ";
+}
+
+// Every word, written into the output buffer and across its blocks.
+TEST_F(TokenWriter, EveryWordIsWrittenAsItsDecimal) {
+  std::string expected;
+  for (int v = SHRT_MIN; v <= SHRT_MAX; ++v) {
+    const auto word = static_cast<std::int16_t>(v);
+    ASSERT_EQ(ps_format_number(word, 0), int_text(v)) << v;
+    ASSERT_EQ(ps_format_number(word, 1), tenths_text(v)) << v;
+    ps_put_int(word);
+    ps_put_tenths(word);
+    ps_put_fraction(word);
+    ps_put_point(word, word);
+    expected += int_text(v) + tenths_text(v) + fraction_text(v) + int_text(v) +
+                int_text(static_cast<std::int16_t>(state.page_max_y - v));
+  }
+  EXPECT_EQ(output(), expected);
+}
+
+TEST_F(TokenWriter, PointListsGoOutLastFirst) {
+  std::vector<Point> points;
+  std::string expected;
+  for (int i = 0; i < 2048; ++i) {
+    const auto x = static_cast<std::int16_t>(i * 37 % 5000 - 1000);
+    const auto y = static_cast<std::int16_t>(i * 101 % 40000 - 20000);
+    points.push_back({x, y});
+    expected = int_text(x) + int_text(static_cast<std::int16_t>(state.page_max_y - y)) + expected;
+  }
+  // A token first, so that the points meet the end of a block at every offset.
+  for (std::size_t lead = 0; lead < 20; ++lead) {
+    SCOPED_TRACE(lead);
+    const std::size_t before = output().size();
+    ps_put_string(std::string(lead, 'x').c_str());
+    ps_put_points_backwards(points.data(), points.size());
+    EXPECT_EQ(output().substr(before), std::string(lead, 'x') + expected);
+  }
+  const std::size_t before = output().size();
+  ps_put_points_backwards(points.data(), 0);
+  EXPECT_EQ(output().size(), before);
+}
+
+TEST_F(TokenWriter, HexBlocksAreTheirBytesInHex) {
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < 1500; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7));
+  std::string plain;
+  std::string complemented;
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (std::uint8_t b : bytes) {
+    plain += {kHex[b >> 4], kHex[b & 15]};
+    const auto c = static_cast<std::uint8_t>(~b);
+    complemented += {kHex[c >> 4], kHex[c & 15]};
+  }
+  ps_put_hex_bytes(bytes.data(), bytes.size(), 0);
+  ps_put_hex_bytes(bytes.data(), bytes.size(), 0xFF);
+  ps_put_hex_run(0xA5, 1300);
+  ps_put_hex_run(0x0F, 0);
+  const std::uint8_t nibbles[] = {0, 9, 10, 15, 0x1F, 0xF3};
+  ps_put_upper_hex_digits(nibbles, sizeof nibbles);
+  std::string run;
+  for (int i = 0; i < 1300; ++i) run += "a5";
+  EXPECT_EQ(output(), plain + complemented + run + "09AFF3");
+}
+
+// Ports without the output buffer take the same text byte by byte.
+TEST_F(TokenWriter, UnbufferedPortsGetTheSameText) {
+  channel_close();
+  state.port_type = kPortParallel;
+  channel_open();
+  ps_put_point(100, 200);
+  const Point points[] = {{1, 2}, {3, 4}};
+  ps_put_points_backwards(points, 2);
+  ps_put_tenths(15);
+  EXPECT_EQ(std::string(parallel.printed.begin(), parallel.printed.end()), "100 3099 3 3295 1 3297 1.5 ");
 }
 
 TEST(IntMath, PickInRange) {
