@@ -2,8 +2,9 @@
 # Installs the Debian packages that building and testing need, if missing.
 set -euo pipefail
 
+# clang and its runtime libraries build the fuzz targets (libFuzzer, ASan, UBSan).
 packages=(cmake g++ ninja-build make pkg-config libgtest-dev libgmock-dev ghostscript libgs-dev
-  fonts-urw-base35 t1utils libcairo2-dev)
+  fonts-urw-base35 t1utils libcairo2-dev clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
