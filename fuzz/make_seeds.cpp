@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
   const fs::path out = argv[2];
 
   // The call stream: every example and the scripts kept for the fuzzer,
-  // with the shipped configuration and with the one that defines fonts.
+  // with the shipped configuration, the one that defines fonts and the one
+  // of the other choices.
   std::vector<fs::path> scripts;
   for (const fs::path& dir : {source / "examples", source / "fuzz" / "seeds" / "driver_calls_fuzz"}) {
     std::error_code error;
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
   }
   for (const fs::path& script : scripts) {
     int n = 0;
-    for (std::uint8_t setup : {0, 1}) {
+    for (std::uint8_t setup : {0, 1, 2}) {
       for (const Bytes& seed : call_stream_seeds(read_all(script), setup)) {
         write_seed(out / "driver_calls_fuzz", script.stem().string() + "-" + std::to_string(n++), seed);
       }

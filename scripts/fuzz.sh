@@ -4,7 +4,7 @@
 # runs them.
 #
 #   scripts/fuzz.sh TARGET [MINUTES]   one target for MINUTES (default 10)
-#   scripts/fuzz.sh all [MINUTES]      every target, one after another
+#   scripts/fuzz.sh all [MINUTES]      every target, PSDRV_JOBS (6) at a time
 #   scripts/fuzz.sh --smoke [SECONDS]  every target for SECONDS (default 8),
 #                                      seeds first: what scripts/test.sh runs
 #   scripts/fuzz.sh --list             the targets
@@ -82,7 +82,18 @@ build_fuzzers
 failed=0
 if [ "$mode" = one ]; then
   run_target "$1" "$seconds" || failed=1
-else
+elif [ "$mode" = smoke ]; then
   for name in $(targets); do run_target "$name" "$seconds" || failed=1; done
+else
+  results=$build/logs/results
+  rm -rf "$results"
+  mkdir -p "$results"
+  for name in $(targets); do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+    ( run_target "$name" "$seconds" >"$results/$name" || touch "$results/$name.failed" ) &
+  done
+  wait
+  cat "$results"/*_fuzz
+  ls "$results"/*.failed >/dev/null 2>&1 && failed=1
 fi
 exit $failed
