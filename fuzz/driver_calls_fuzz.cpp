@@ -137,11 +137,20 @@ void remove_scratch() {
   fs::remove_all(scratch.root, error);
 }
 
-// Removes what an input wrote: every regular file among the outputs.
+// Removes what an input wrote: every regular file among the outputs, and
+// what an output name cut short made in a driver directory ("C:\PS2" of
+// "C:\PS2.PRE").
 void clear_outputs() {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch.out, error)) {
     if (entry.is_regular_file(error) && !entry.is_symlink(error)) fs::remove(entry.path(), error);
+  }
+  for (const fs::path& driver : scratch.drivers) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(driver, error)) {
+      const std::string name = entry.path().filename().string();
+      const bool driver_file = name == "ps1.pre" || name == "ps2.pre" || name == "PRTRERR.STR" || name == "POSTSCPT.CNF";
+      if (entry.is_regular_file(error) && !driver_file) fs::remove(entry.path(), error);
+    }
   }
 }
 

@@ -49,7 +49,7 @@ run_target() {
     corpus=$build/smoke-corpus/$name
     rm -rf "$corpus"
   fi
-  local log=$build/logs/$name.log
+  local log=$build/logs/$mode-$name.log
   mkdir -p "$corpus" "$artifacts" "$build/logs" "$build/seeds/$name"
   local options=(-max_total_time="$seconds" -timeout="$per_input_seconds" -rss_limit_mb=2048
                  -max_len=16384 -print_final_stats=1 -artifact_prefix="$artifacts/$name-")
@@ -75,7 +75,7 @@ case $1 in
   all) mode=all; seconds=$(( ${2:-10} * 60 )) ;;
   -*) usage ;;
   *) mode=one; seconds=$(( ${2:-10} * 60 ))
-     targets | grep -qx "$1" || { echo "fuzz: no target $1 (scripts/fuzz.sh --list)" >&2; exit 2; } ;;
+     targets | grep -x "$1" >/dev/null || { echo "fuzz: no target $1 (scripts/fuzz.sh --list)" >&2; exit 2; } ;;
 esac
 
 build_fuzzers

@@ -239,10 +239,7 @@ class RunMaker {
     std::vector<std::string> lines;
     if (chance(50)) lines.push_back("psfonts(c:\\PSFONTS)");
     if (chance(30)) lines.push_back(chance(50) ? "eoftype(MAC)" : "eoftype(PC)");
-    if (chance(40)) {
-      image_compact_ = chance(60);
-      lines.push_back(image_compact_ ? "imgtype(COMPACT)" : "imgtype(FAST)");
-    }
+    if (chance(40)) lines.push_back(chance(60) ? "imgtype(COMPACT)" : "imgtype(FAST)");
     if (chance(40)) lines.push_back(chance(60) ? "coltype(COLOR)" : "coltype(MONO)");
     if (chance(30)) {
       lines.push_back("margins(" + std::to_string(pick(0, 72)) + " " + std::to_string(pick(0, 72)) + " " +
@@ -772,7 +769,6 @@ class RunMaker {
   std::vector<std::string> images_;
   std::vector<std::string> drawings_;
   std::vector<std::string> documents_written_;
-  bool image_compact_ = false;
   int page_w_ = 2550;
   int page_h_ = 3300;
 };
