@@ -17,12 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   psdrv::fuzz::add_font_files(platform.files);
   platform.install();
 
-  psdrv::fuzz::open_document();
-  psdrv::fuzz::check_page_frame();
-  psdrv::fuzz::print_every_font();
-
-  const std::string doc = platform.files.contents(psdrv::fuzz::kDocumentName);
-  psdrv::fuzz::check_font_array(doc);
-  psdrv::fuzz::check_font_frames(doc);
+  psdrv::fuzz::print_and_check(platform);
   return 0;
 }

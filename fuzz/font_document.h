@@ -132,4 +132,15 @@ inline void check_page_frame() {
   if (state.page_max_x < 1 || state.page_max_y < 1) fail("margins that leave no page", "", 0);
 }
 
+// Opens the document, checks the page the margins leave, prints every font
+// and checks what was written.
+inline void print_and_check(FuzzPlatform& platform) {
+  open_document();
+  check_page_frame();
+  print_every_font();
+  const std::string doc = platform.files.contents(kDocumentName);
+  check_font_array(doc);
+  check_font_frames(doc);
+}
+
 }  // namespace psdrv::fuzz

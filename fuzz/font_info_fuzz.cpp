@@ -24,11 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   platform.install();
 
-  psdrv::fuzz::open_document();
-  psdrv::fuzz::print_every_font();
-
-  const std::string doc = platform.files.contents(psdrv::fuzz::kDocumentName);
-  psdrv::fuzz::check_font_array(doc);
-  psdrv::fuzz::check_font_frames(doc);
+  psdrv::fuzz::print_and_check(platform);
   return 0;
 }

@@ -1,6 +1,6 @@
 // Files that the fuzz targets put in place and the seed writer starts from:
-// outline fonts in both forms, drawings to include in the forms programs
-// write, and image files made by the encoder. Small and made in code, so
+// outline fonts in both forms (tests/support/font_programs.h), drawings to
+// include in the forms programs write, and image files made by the encoder. Small and made in code, so
 // that nothing binary is kept in the source tree.
 #pragma once
 
@@ -10,49 +10,16 @@
 
 #include "image_file_writer.h"
 #include "plane_picture.h"
+#include "support/dos_eps.h"
+#include "support/font_programs.h"
 
 namespace psdrv::fuzz {
 
-// A font program that defines name as a copy of a standard font.
-inline std::string font_copy_code(const std::string& name, const char* base) {
-  return "/" + name + " /" + base +
-         " findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
-         "/FontName /" + name + " def currentdict end definefont pop\n";
-}
-
-inline std::string pfa_font(const std::string& name) {
-  return "%!PS-AdobeFont-1.0: " + name + " 001.000\n" + font_copy_code(name, "Helvetica");
-}
-
-inline std::string pfb_segment(std::uint8_t type, const std::string& bytes) {
-  std::string out = {static_cast<char>(0x80), static_cast<char>(type)};
-  const auto length = static_cast<std::uint32_t>(bytes.size());
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((length >> (8 * i)) & 0xFF);
-  return out + bytes;
-}
-
-// The eexec encryption of Type 1 fonts.
-inline std::string eexec_encrypted(const std::string& plain) {
-  std::uint16_t r = 55665;
-  std::string out;
-  for (char p : plain) {
-    const auto c = static_cast<std::uint8_t>(static_cast<std::uint8_t>(p) ^ (r >> 8));
-    out += static_cast<char>(c);
-    r = static_cast<std::uint16_t>((c + r) * 52845u + 22719u);
-  }
-  return out;
-}
-
-// A .PFB file as Type 1 fonts are made: clear text, an encrypted data
-// segment, the zeros and cleartomark, the end segment.
-inline std::string pfb_font(const std::string& name) {
-  std::string zeros;
-  for (int i = 0; i < 8; ++i) zeros += std::string(64, '0') + "\n";
-  return pfb_segment(1, "%!PS-AdobeFont-1.0: " + name + " 001.000\ncurrentfile eexec\n") +
-         pfb_segment(2, eexec_encrypted("\x01\x02\x03\x04" + font_copy_code(name, "Courier") +
-                                        "mark currentfile closefile\n")) +
-         pfb_segment(1, "\n" + zeros + "cleartomark\n") + std::string("\x80\x03", 2);
-}
+using test::eexec_encrypted;
+using test::font_copy_code;
+using test::pfa_font;
+using test::pfb_font;
+using test::pfb_segment;
 
 // A small drawing with its bounding box in the first lines.
 inline std::string plain_drawing() {
@@ -74,15 +41,7 @@ inline std::string atend_drawing() {
 // A drawing behind the binary header of encapsulated files for DOS, with a
 // preview after its section.
 inline std::string binary_header_drawing() {
-  const std::string section = plain_drawing();
-  std::string file = "\xC5\xD0\xD3\xC6";
-  auto put32 = [&file](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) file += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  put32(32);
-  put32(static_cast<std::uint32_t>(section.size()));
-  file += std::string(32 - file.size(), '\0');
-  return file + section + std::string("\x00\xff\x04\x1a preview bytes", 18);
+  return test::with_binary_header(plain_drawing(), std::string("\x00\xff\x04\x1a preview bytes", 18));
 }
 
 // An image of a few grey or black shapes, as the encoder writes it.

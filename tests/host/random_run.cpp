@@ -9,12 +9,15 @@
 #include "call_script_writer.h"
 #include "image_file_writer.h"
 #include "plane_picture.h"
+#include "support/dos_eps.h"
+#include "support/font_programs.h"
 #include "text/real_fonts.h"
 
 namespace psdrv::host {
 namespace {
 
 namespace fs = std::filesystem;
+using test::pfb_segment;
 
 using Words = std::vector<std::int16_t>;
 
@@ -28,33 +31,6 @@ Words words_of(const std::string& text) {
   Words out;
   for (char c : text) out.push_back(static_cast<std::uint8_t>(c));
   return out;
-}
-
-// The eexec encryption of Type 1 fonts, so that a font's data segment is
-// what a printer's eexec decrypts.
-std::string eexec_encrypted(const std::string& plain) {
-  std::uint16_t r = 55665;
-  std::string out;
-  for (char p : plain) {
-    const auto c = static_cast<std::uint8_t>(static_cast<std::uint8_t>(p) ^ (r >> 8));
-    out += static_cast<char>(c);
-    r = static_cast<std::uint16_t>((c + r) * 52845u + 22719u);
-  }
-  return out;
-}
-
-std::string pfb_segment(std::uint8_t type, const std::string& bytes) {
-  std::string out = {static_cast<char>(0x80), static_cast<char>(type)};
-  const auto length = static_cast<std::uint32_t>(bytes.size());
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((length >> (8 * i)) & 0xFF);
-  return out + bytes;
-}
-
-// A font program that defines `name` as a copy of a standard font.
-std::string font_copy_code(const std::string& name, const char* base) {
-  return "/" + name + " /" + base +
-         " findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
-         "/FontName /" + name + " def currentdict end definefont pop\n";
 }
 
 // Real Type 1 fonts, made once per process: they take a moment.
@@ -187,8 +163,7 @@ class RunMaker {
       const int kind = pick(1, 100);
       if (kind <= 35) {
         write_bytes(fonts / (font.base + ".PFA"),
-                    "%!PS-AdobeFont-1.0: " + font.ps_name + " 001.000\n" +
-                        font_copy_code(font.ps_name, one_of(std::vector<const char*>{"Helvetica", "Times-Roman", "Courier"})));
+                    test::pfa_font(font.ps_name, one_of(std::vector<const char*>{"Helvetica", "Times-Roman", "Courier"})));
       } else if (kind <= 70) {
         write_bytes(fonts / (font.base + ".PFB"), eexec_pfb(font.ps_name, kind <= 60));
       } else if (kind <= 80) {
@@ -222,17 +197,10 @@ class RunMaker {
     }
   }
 
-  std::string eexec_pfb(const std::string& name, bool with_data) {
-    std::string file = pfb_segment(1, "%!PS-AdobeFont-1.0: " + name + " 001.000\n" +
-                                          (with_data ? "currentfile eexec\n" : font_copy_code(name, "Times-Roman")));
-    if (with_data) {
-      file += pfb_segment(2, eexec_encrypted("\x01\x02\x03\x04" + font_copy_code(name, "Courier") +
-                                             "mark currentfile closefile\n"));
-      std::string zeros;
-      for (int i = 0; i < 8; ++i) zeros += std::string(64, '0') + "\n";
-      file += pfb_segment(1, "\n" + zeros + "cleartomark\n");
-    }
-    return file + std::string("\x80\x03", 2);
+  // A .PFB font with an encrypted data segment, or one of clear text alone.
+  static std::string eexec_pfb(const std::string& name, bool with_data) {
+    if (with_data) return test::pfb_font(name);
+    return pfb_segment(1, test::pfa_font(name, "Times-Roman")) + test::pfb_end();
   }
 
   std::string configuration() {
@@ -399,16 +367,9 @@ class RunMaker {
     if (!chance(15)) return body;
     // The binary header: the PostScript section, then a preview that is no
     // PostScript.
-    std::string file = "\xC5\xD0\xD3\xC6";
-    auto put32 = [&file](std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) file += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    put32(32);
-    put32(static_cast<std::uint32_t>(body.size()));
-    file += std::string(32 - file.size(), '\0');
-    file += body;
-    for (int i = 0; i < 200; ++i) file += static_cast<char>(pick(0, 255));
-    return file;
+    std::string preview;
+    for (int i = 0; i < 200; ++i) preview += static_cast<char>(pick(0, 255));
+    return test::with_binary_header(body, preview);
   }
 
   // --- The script ---
