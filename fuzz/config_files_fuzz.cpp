@@ -1,31 +1,22 @@
-// Reads an arbitrary configuration file and font information file, so that
-// every line and value form meets the readers' fixed buffers.
+// An arbitrary POSTSCPT.CNF, read at open workstation as a user's would be:
+// beside it a font directory with outline fonts and font information files,
+// and a second one for psfonts( lines. The document that follows uses every
+// font the driver then holds, a bit image and a direct colour, so that the
+// file's fonts, margins and choices all reach the output. Whatever the file
+// says, every font in the prolog's font array is one PostScript name, every
+// downloaded font is framed, and the margins leave a page.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "config/configuration.h"
-#include "config/font_table.h"
-#include "core/driver_state.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_devices.h"
-#include "platform/sim/sim_files.h"
+#include "font_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  psdrv::SimDosFiles files;
-  psdrv::SimMemory memory;
-  psdrv::SimAlerts alerts;
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::size_t cut = text.find('\x01');
-  files.add_file("C:\\POSTSCPT.CNF", "pfi(1\npsfonts(C:\\F)\n" + text.substr(0, cut));
-  files.add_file("C:\\F\\A.PFI", cut == std::string::npos ? text : text.substr(cut + 1));
-  files.add_file("C:\\F\\A.PFB", "x");
-  psdrv::fresh_load();
-  psdrv::install_platform({&files, &memory, nullptr, nullptr, nullptr, &alerts});
-  const std::uint8_t directory[] = {2, 0};
-  psdrv::state.driver_dir = directory;
-  psdrv::install_builtin_fonts();
-  psdrv::read_configuration();
-  psdrv::install_platform({});
+  psdrv::fuzz::FuzzPlatform platform;
+  platform.files.add_file("C:\\POSTSCPT.CNF", std::string(reinterpret_cast<const char*>(data), size));
+  psdrv::fuzz::add_font_files(platform.files);
+  platform.install();
+
+  psdrv::fuzz::print_and_check(platform);
   return 0;
 }

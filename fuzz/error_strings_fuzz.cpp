@@ -1,23 +1,59 @@
-// Looks up every alert number in an arbitrary error string file.
+// Looks up every alert number in an arbitrary error string file, and checks
+// each alert the host is shown against a model of the file: entry N is what
+// stands between the (N+1)-th and the (N+2)-th tilde, without its bytes
+// below 20h; its first character is the default button and the rest the
+// text. An entry that is missing, not closed, empty or longer than 255
+// characters gives the built-in alert instead.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "core/driver_state.h"
+#include "fuzz_platform.h"
 #include "output/alerts.h"
-#include "platform/platform.h"
-#include "platform/sim/sim_devices.h"
-#include "platform/sim/sim_files.h"
+
+namespace {
+
+struct Expected {
+  std::int16_t button = 1;
+  std::string text = psdrv::kAlertTextFallback;
+};
+
+Expected model(const std::string& file, int number) {
+  Expected fallback;
+  std::size_t at = 0;
+  for (int tilde = 0; tilde <= number; ++tilde) {
+    at = file.find('~', at);
+    if (at == std::string::npos) return fallback;
+    ++at;
+  }
+  const std::size_t end = file.find('~', at);
+  if (end == std::string::npos) return fallback;
+  std::string entry;
+  for (std::size_t i = at; i < end; ++i) {
+    if (static_cast<std::uint8_t>(file[i]) >= 0x20) entry += file[i];
+  }
+  if (entry.empty() || entry.size() > 255) return fallback;
+  return {static_cast<std::int16_t>(static_cast<std::uint8_t>(entry[0]) - '0'), entry.substr(1)};
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  psdrv::SimDosFiles files;
-  psdrv::SimAlerts alerts;
-  files.add_file("C:\\PRTRERR.STR", std::string(reinterpret_cast<const char*>(data), size));
-  psdrv::fresh_load();
-  psdrv::install_platform({&files, nullptr, nullptr, nullptr, nullptr, &alerts});
-  const std::uint8_t directory[] = {2, 0};
-  psdrv::state.driver_dir = directory;
-  for (int number = 0; number <= 12; ++number) psdrv::alert_error(number);
-  psdrv::install_platform({});
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  psdrv::fuzz::FuzzPlatform platform;
+  platform.files.add_file("C:\\PRTRERR.STR", file);
+  platform.install();
+  for (int number = 0; number <= 12; ++number) {
+    psdrv::alert_error(number);
+    const Expected expected = model(file, number);
+    const psdrv::SimAlerts::Shown& shown = platform.alerts.shown.back();
+    if (shown.text != expected.text || shown.default_button != expected.button) {
+      std::fprintf(stderr, "error strings fuzz: alert %d shows \"%s\" (button %d), the file says \"%s\" (button %d)\n",
+                   number, shown.text.c_str(), shown.default_button, expected.text.c_str(), expected.button);
+      std::abort();
+    }
+  }
   return 0;
 }

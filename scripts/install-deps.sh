@@ -3,8 +3,9 @@
 # and those named as arguments (scripts/bench.sh adds Google Benchmark).
 set -euo pipefail
 
+# clang and its runtime libraries build the fuzz targets (libFuzzer, ASan, UBSan).
 packages=(cmake g++ ninja-build make pkg-config libgtest-dev libgmock-dev ghostscript libgs-dev
-  fonts-urw-base35 t1utils libcairo2-dev "$@")
+  fonts-urw-base35 t1utils libcairo2-dev clang libclang-rt-14-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do

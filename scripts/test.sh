@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the driver, the host and the tests twice, optimised and under
 # AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as errors,
-# and runs every test in both.
+# and runs every test in both; then builds the fuzz targets with clang and
+# runs each for a few seconds from its seeds, so that a parser that breaks
+# shows at once. PSDRV_JOBS sets the parallel jobs (default: all processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${PSDRV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 run() {
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja -DPSDRV_WERROR=ON "$@" >/dev/null
@@ -19,4 +21,6 @@ run "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run "$root/build/test-san" -DCMAKE_BUILD_TYPE=Debug -DPSDRV_SANITIZE=ON
+echo "== fuzz targets (a few seconds each)"
+PSDRV_JOBS=$jobs "$root/scripts/fuzz.sh" --smoke
 echo "all tests passed"

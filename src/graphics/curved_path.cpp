@@ -2,7 +2,10 @@
 // each word's low byte first. A curve takes its start point and the three
 // points after it: two control points and the end point, written with cto.
 // A curve that the list cuts short is no curve: its points are joined by
-// straight lines, so that no point is left on the printer's stack.
+// straight lines, so that no point is left on the printer's stack. The
+// curve flag of a control point is not looked at: a curve starts only at a
+// point on the path (a line's end or a curve's end point), since a new
+// curve inside one would leave its points on the stack.
 #include "graphics/curved_path.h"
 
 #include <cstdint>
@@ -40,13 +43,18 @@ void put_curve_path() {
   for (int i = 0; i < count; ++i) {
     put_point_at(i);
     const unsigned flag = flag_byte(i);
+    bool on_path = true;
     if (pending > 0) {
       --pending;
-      if (pending == 0) ps_put_string("cto\n");
+      if (pending == 0) {
+        ps_put_string("cto\n");
+      } else {
+        on_path = false;  // a control point
+      }
     } else {
       ps_put_string(i == 0 || (flag & kSubpathStart) != 0 ? "mto\n" : "lto\n");
     }
-    if ((flag & kCurveStart) != 0 && i + kCurvePointsAfterStart < count) {
+    if (on_path && (flag & kCurveStart) != 0 && i + kCurvePointsAfterStart < count) {
       pending = kCurvePointsAfterStart;
     }
   }

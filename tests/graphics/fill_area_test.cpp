@@ -163,6 +163,8 @@ TEST_F(CurvedPath, FlagBytesStartCurvesAndSubpaths) {
        "np 0 3299 mto\n0 3199 lto\n100 3199 mto\n100 3299 lto\n"},
       {"sub-path flags inside a curve are not looked at", four, {0x0201, 0x0202},
        "np 0 3299 mto\n0 3199 100 3199 100 3299 cto\n"},
+      {"curve flags on control points are not looked at", seven, {0x0101, 0x0001, 0, 0},
+       "np 0 3299 mto\n1 3298 2 3297 3 3296 cto\n4 3295 lto\n5 3294 lto\n6 3293 lto\n"},
       {"an end point starts the next curve", seven, {1, 0x0100, 0, 0},
        "np 0 3299 mto\n1 3298 2 3297 3 3296 cto\n4 3295 5 3294 6 3293 cto\n"},
       {"a curve after a line", seven, {0x0100, 0, 0, 0},

@@ -164,6 +164,34 @@ TEST_F(InterpreterPort, APostScriptErrorShowsTheAlertWithTheInterpretersText) {
   EXPECT_NE(r.err.find("psdrv: an output failure switched the output off"), std::string::npos);
 }
 
+TEST_F(InterpreterPort, ADocumentRefusedOnItsSecondPageLeavesItsFirstInTheOutputFile) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  // A drawing placed on page 2 calls a name that nothing defines: the
+  // interpreter stops the job there, when the document has landed.
+  fs::create_directory(dir_ / "art");
+  write_file(dir_ / "art" / "BAD.EPS", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\npsdrvnosuchname\n");
+  const std::string script = open_call("0x0003") +
+                             "polyline pts=300,300,2250,3000\nupdate_workstation\nform_advance\n"
+                             "include_postscript_file int=1,0,0,\"E:\\\\BAD.EPS\" pts=300,300,1000,1000\n"
+                             "polyline pts=300,3000,2250,300\nupdate_workstation\nclose_workstation\n";
+  const RunResult r = run({"--drive", "E=" + (dir_ / "art").string()}, script);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::size_t alert = r.err.find("psdrv: printer alert (icon 3):\n    PostScript processing error!\n");
+  ASSERT_NE(alert, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("psdrv: printer alert", alert + 1), std::string::npos) << "one alert\n" << r.err;
+  EXPECT_NE(r.err.find("psdrv: interpreter: ", alert), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("psdrvnosuchname"), std::string::npos) << r.err;
+
+  // What reached the output file: the first page, as it was drawn.
+  ASSERT_TRUE(fs::exists(dir_ / "PSDRV.PDF"));
+  psdrv::test::RenderOptions options;
+  options.check_stacks = false;
+  const psdrv::test::RenderResult pdf = psdrv::test::render_postscript_file((dir_ / "PSDRV.PDF").string(), options);
+  ASSERT_TRUE(pdf.ok) << pdf.log;
+  ASSERT_EQ(pdf.pages.size(), 1u);
+  EXPECT_TRUE(psdrv::test::ink_at(pdf.pages[0], 1275, 1650, psdrv::test::PageTurn::kPortrait, 2));
+}
+
 TEST_F(InterpreterPort, WithoutAnInterpreterTheOpenFails) {
   const RunResult r = run({"--replies", "--interpreter", "none"}, open_call("0x0003") + kTwoPages);
   EXPECT_EQ(r.status, 1) << r.err;

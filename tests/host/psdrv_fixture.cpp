@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "alert_text.h"
+#include "support/error_entries.h"
+
 namespace psdrv::host {
 
 namespace fs = std::filesystem;
@@ -47,6 +50,15 @@ std::string with_crlf(const std::string& text) {
     out += c;
   }
   return out;
+}
+
+std::string shipped_alert_lines(int number) {
+  const std::optional<std::string> entry =
+      test::error_entry(read_file(fs::path(PSDRV_SOURCE_DIR) / "driver" / "PRTRERR.STR"), number);
+  if (!entry) return "(no entry " + std::to_string(number) + ")";
+  std::string lines;
+  for (const std::string& line : parse_alert_string(entry->substr(1)).lines) lines += "    " + line + "\n";
+  return lines;
 }
 
 std::string open_file_call(const std::string& name) {
@@ -128,6 +140,13 @@ RunResult PsdrvBinary::run(const std::vector<std::string>& args, const RunOption
                         : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0) _exit(126);
+    if (options.file_size_limit > 0) {
+      // Writes beyond the limit fail as on a full disk, instead of killing
+      // the program (an ignored signal stays ignored across exec).
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);

@@ -29,6 +29,7 @@ struct RunOptions {
   double time_bound = 60;   // seconds
   // Environment variables set for the run ("PATH", "/nowhere").
   std::vector<std::pair<std::string, std::string>> environment;
+  long file_size_limit = 0; // bytes: a disk that is full beyond them (RLIMIT_FSIZE); 0 none
 };
 
 std::string read_file(const std::filesystem::path& path);
@@ -64,6 +65,10 @@ inline const std::string kPage =
     "update_workstation\n"
     "form_advance\n";
 inline const std::string kClose = "close_workstation\n";
+
+// The message lines of alert N as the shipped PRTRERR.STR words it and
+// psdrv prints it on standard error: "    LINE\n" each, in order.
+std::string shipped_alert_lines(int number);
 
 // The open call that writes to a DOS file or device (port 0x0000), the name
 // as the driver gets it, and the ones that use the first serial (0x0001) or

@@ -1,7 +1,10 @@
 // End-to-end runs of psdrv against outputs that fail or misbehave: an output
 // that is one of the driver's own files, FIFOs with and without readers,
-// pipes that close, a serial line that hangs up, devices that are not there,
-// full disks and ttys. Each run has a time bound: a run that hangs is killed
+// pipes that close, a serial line that hangs up or holds the printer back
+// with XOFF, devices that are not there or refuse to open, directories that
+// are missing or cannot be written, full disks and ttys. Each checks the
+// alert as the shipped PRTRERR.STR words it, the exit status and what
+// reached the output. Each run has a time bound: a run that hangs is killed
 // and fails its test instead of holding the suite.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -82,6 +86,17 @@ class OutputFaults : public PsdrvBinary {
   }
 };
 
+// The alert of error string N shows once, with its text from the shipped
+// file.
+void expect_one_alert(const RunResult& r, int number) {
+  const std::string lines = shipped_alert_lines(number);
+  const std::size_t at = r.err.find("psdrv: printer alert (icon 3):\n" + lines);
+  EXPECT_NE(at, std::string::npos) << "alert " << number << ":\n" << lines << "in:\n" << r.err;
+  if (at != std::string::npos) {
+    EXPECT_EQ(r.err.find("psdrv: printer alert", at + 1), std::string::npos) << r.err;
+  }
+}
+
 // --- The output is one of the driver's own files ---
 
 struct OwnFileCase {
@@ -149,6 +164,79 @@ TEST_F(OutputFaults, APortDeviceThatIsADriverFileIsAUsageError) {
     EXPECT_NE(r.err.find("driver's own files"), std::string::npos) << r.err;
   }
   EXPECT_EQ(read_file(drv / "ps2.pre"), before);
+}
+
+// --- Disks and directories ---
+
+TEST_F(OutputFaults, AFullDiskSwitchesTheOutputOffAndKeepsWhatWasWritten) {
+  const std::string expected = document_of(many_pages(20) + kClose);
+  ASSERT_GT(expected.size(), 20000u);
+  // /dev/full takes nothing.
+  {
+    RunOptions options;
+    options.input = open_file_call("/dev/full") + many_pages(20) + kClose;
+    options.time_bound = 20;
+    const RunResult r = run({}, options);
+    EXPECT_EQ(r.status, 1) << r.err;
+    expect_one_alert(r, 9);
+  }
+  // A disk that fills in the middle of a block: every byte before that
+  // stays in the file, the part of the block that fitted included.
+  {
+    RunOptions options;
+    options.input = open_file_call("FULL.PS") + many_pages(20) + kClose;
+    options.time_bound = 20;
+    options.file_size_limit = 5000;
+    const RunResult r = run({}, options);
+    EXPECT_EQ(r.status, 1) << r.err;
+    expect_one_alert(r, 9);
+    EXPECT_EQ(read_file(dir_ / "FULL.PS"), expected.substr(0, 5000));
+  }
+}
+
+TEST_F(OutputFaults, AnOutputInADirectoryThatIsMissingOrCannotBeWrittenCannotBeOpened) {
+  fs::create_directory(dir_ / "RO");
+  fs::permissions(dir_ / "RO", fs::perms::owner_read | fs::perms::owner_exec);
+  std::vector<std::string> names = {"NODIR/OUT.PS", "NODIR\\OUT.PS", "/proc/OUT.PS"};
+  // Root writes into any directory of its own.
+  if (geteuid() != 0) names.push_back("RO/OUT.PS");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    RunOptions options;
+    options.input = open_file_call(name) + kPage + kClose;
+    options.time_bound = 20;
+    const RunResult r = run({"--replies"}, options);
+    EXPECT_EQ(r.status, 1) << r.err;
+    expect_one_alert(r, 8);
+    EXPECT_EQ(r.out.rfind("reply 1 result=0 handle=0 ", 0), 0u) << r.out;
+    EXPECT_FALSE(fs::exists(dir_ / "NODIR"));
+    EXPECT_FALSE(fs::exists(dir_ / "RO" / "OUT.PS"));
+  }
+}
+
+TEST_F(OutputFaults, AnOutputDeviceThatRefusesToOpenCannotBeOpened) {
+  fs::create_directory(dir_ / "adir");
+  struct Case {
+    const char* dos_name;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"LPT1", {"--lpt", "1=" + (dir_ / "gone" / "lp0").string()}},
+      {"PRN", {"--lpt", "1=" + (dir_ / "gone" / "lp0").string()}},
+      {"COM2", {"--com", "2=" + (dir_ / "gone" / "ttyS1").string()}},
+      {"COM1", {"--com", "1=" + (dir_ / "adir").string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos_name);
+    RunOptions options;
+    options.input = open_file_call(c.dos_name) + kPage + kClose;
+    options.time_bound = 20;
+    const RunResult r = run(c.options, options);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1) << r.err;
+    expect_one_alert(r, 8);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
 // --- FIFOs and pipes ---
@@ -288,6 +376,54 @@ TEST_F(OutputFaults, ASerialLineThatHangsUpAlertsAndSwitchesTheOutputOff) {
   EXPECT_EQ(printer.finish().rfind("%!PS-Adobe-1.0", 0), 0u);
 }
 
+TEST_F(OutputFaults, ASerialPrinterThatSendsXoffIsWaitedForUntilItsXon) {
+  const std::string expected = document_of(many_pages(3) + kClose);
+  Pty pty;
+  const int master = pty.take_master();
+  std::string got;
+  std::size_t at_xoff = 0;
+  std::size_t after_pause = 0;
+  std::thread printer([&] {
+    auto take = [&](int timeout_ms) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, timeout_ms) <= 0) return false;
+      char buffer[4096];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      got.append(buffer, static_cast<std::size_t>(n));
+      return true;
+    };
+    while (got.size() < 2000 && take(30000)) {
+    }
+    const char xoff = 0x13;
+    const char xon = 0x11;
+    if (::write(master, &xoff, 1) != 1) return;
+    // What was on its way when the printer said XOFF; then nothing more.
+    while (take(300)) {
+    }
+    at_xoff = got.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    while (take(0)) {
+    }
+    after_pause = got.size();
+    if (::write(master, &xon, 1) != 1) return;
+    while (take(30000)) {
+    }
+    ::close(master);
+  });
+  RunOptions options;
+  options.input = open_port_call(1) + many_pages(3) + kClose;
+  options.time_bound = 60;
+  const RunResult r = run({"--com", "1=" + pty.slave()}, options);
+  printer.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "no alert: a printer that holds the line back is waited for";
+  EXPECT_GE(at_xoff, 2000u);
+  EXPECT_EQ(after_pause, at_xoff) << "bytes sent after XOFF";
+  EXPECT_GE(r.wall_seconds, 1.5);
+  EXPECT_EQ(got, expected) << "the whole document, each byte once";
+}
+
 TEST_F(OutputFaults, TheDosNameComnSendsTheDocumentUnchangedThroughARawTty) {
   const std::string expected = document_of(kPage + kClose);
   Pty pty;
@@ -317,6 +453,7 @@ TEST_F(OutputFaults, WaitingForAMissingDeviceSleepsBetweenTries) {
     options.time_bound = 90;
     const RunResult r = run({c.option, std::string("1=") + (dir_ / "nonexistent").string()}, options);
     EXPECT_EQ(r.status, 1) << r.err;
+    expect_one_alert(r, 0);
     EXPECT_GE(r.wall_seconds, c.at_least);
     EXPECT_LT(r.cpu_seconds, 0.1 * r.wall_seconds + 0.5) << "busy waiting";
   }

@@ -1,6 +1,12 @@
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "output/alerts.h"
 #include "output/out_byte.h"
+#include "support/document_fixture.h"
 #include "support/driver_fixture.h"
+#include "support/error_entries.h"
 
 namespace psdrv::test {
 namespace {
@@ -193,6 +199,88 @@ TEST_F(ParallelOutput, RequestsGoToThePortNumber) {
   out_byte('x');
   EXPECT_EQ(recorder.ports, (std::vector<std::uint8_t>{2, 2}));
   install_platform({&files, &memory, &clock, &serial, &parallel, &alerts});
+}
+
+// A printer that runs out of paper in the middle of a page, with the shipped
+// error strings: the driver waits its 30 seconds, shows the out-of-paper
+// alert and, when the user answers Retry after loading paper, the printer
+// gets the whole document; when the user cancels, it keeps the part it had
+// and the rest of the document is dropped.
+class PrinterOutOfPaper : public DocumentTest {
+ protected:
+  PrinterOutOfPaper() {
+    std::ifstream in(PSDRV_SOURCE_DRIVER_DIR "/PRTRERR.STR", std::ios::binary);
+    error_strings.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    files.add_file("C:\\DRIVER\\PRTRERR.STR", error_strings);
+    parallel.clock = &clock;
+    parallel.clock_step = 1;
+  }
+
+  // A document of two pages on the port given by the open's word 11; at
+  // the middle of the first page the hook runs.
+  void print(std::int16_t port_word, const std::function<void()>& mid_page) {
+    std::vector<std::int16_t> open = open_words();
+    open[11] = port_word;
+    if (port_word != 0) open.resize(13, 0);  // int_in[12]: the port number, LPT1
+    open_workstation(open);
+    call_with_points(6, {}, {100, 100, 2000, 3000, 2400, 100});
+    call_with_points(8, {'P', 'a', 'g', 'e', ' ', '1'}, {300, 300});
+    mid_page();
+    call_with_points(11, {}, {1000, 1000, 0, 0, 300, 0}, 4);
+    call(4);
+    call(5, {}, 20);
+    call_with_points(9, {}, {100, 100, 500, 100, 300, 400});
+    call(4);
+    call(2);
+  }
+
+  std::string error_strings;
+};
+
+TEST_F(PrinterOutOfPaper, ARetryAfterNewPaperDeliversTheWholeDocument) {
+  print(0, [] {});
+  const std::string expected = files.contents(kDocumentFile);
+  ASSERT_GT(expected.size(), 1000u);
+
+  fresh_load();
+  set_driver_directory(2, "\\DRIVER");
+  std::size_t printed_at_alert = 0;
+  alerts.on_show = [&](const SimAlerts::Shown&) {
+    printed_at_alert = parallel.printed.size();
+    parallel.steady = kReady;  // paper loaded
+  };
+  alerts.answers = {kAnswerRetry};
+  print(0x0002, [&] { parallel.steady = kNoPaper; });
+
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  const std::optional<std::string> entry = error_entry(error_strings, kAlertOutOfPaper);
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(alerts.shown[0].text, entry->substr(1));
+  EXPECT_NE(alerts.shown[0].text.find("out of paper"), std::string::npos);
+  EXPECT_EQ(alerts.shown[0].default_button, (*entry)[0] - '0');
+  EXPECT_GT(printed_at_alert, 0u);
+  EXPECT_LT(printed_at_alert, expected.size()) << "the paper ran out in the middle";
+  EXPECT_EQ(state.output_suppressed, 0);
+  EXPECT_EQ(std::string(parallel.printed.begin(), parallel.printed.end()), expected) << "every byte, once";
+}
+
+TEST_F(PrinterOutOfPaper, CancelKeepsWhatThePrinterHadAndDropsTheRest) {
+  print(0, [] {});
+  const std::string expected = files.contents(kDocumentFile);
+
+  fresh_load();
+  set_driver_directory(2, "\\DRIVER");
+  std::size_t printed_at_failure = 0;
+  alerts.answers = {1};
+  print(0x0002, [&] {
+    printed_at_failure = parallel.printed.size();
+    parallel.steady = kNoPaper;
+  });
+
+  ASSERT_EQ(alerts.shown.size(), 1u) << "one alert; the rest is dropped without more";
+  EXPECT_EQ(alerts.shown[0].text, error_entry(error_strings, kAlertOutOfPaper)->substr(1));
+  EXPECT_NE(state.output_suppressed, 0);
+  EXPECT_EQ(std::string(parallel.printed.begin(), parallel.printed.end()), expected.substr(0, printed_at_failure));
 }
 
 }  // namespace

@@ -2,17 +2,6 @@
 
 namespace psdrv::test {
 
-std::string pfb_segment(std::uint8_t type, const std::string& bytes) {
-  std::string out;
-  out += static_cast<char>(0x80);
-  out += static_cast<char>(type);
-  const auto length = static_cast<std::uint32_t>(bytes.size());
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((length >> (8 * i)) & 0xFF);
-  return out + bytes;
-}
-
-std::string pfb_end() { return std::string("\x80\x03", 2); }
-
 void TextTest::add_font_file(const std::string& name, const std::string& bytes) {
   files.add_file(std::string(kFontDirectory) + name,
                  std::vector<std::uint8_t>(bytes.begin(), bytes.end()));

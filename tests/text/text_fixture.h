@@ -8,16 +8,11 @@
 #include <vector>
 
 #include "support/document_fixture.h"
+#include "support/font_programs.h"
 
 namespace psdrv::test {
 
 inline constexpr const char* kFontDirectory = "C:\\PSFONTS\\";
-
-// One segment of a .PFB file: marker, type, length (least significant byte
-// first) and the bytes.
-std::string pfb_segment(std::uint8_t type, const std::string& bytes);
-// The end segment.
-std::string pfb_end();
 
 // The character codes of a text, one word a byte.
 std::vector<std::int16_t> text_codes(const std::string& text);
