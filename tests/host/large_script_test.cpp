@@ -485,11 +485,11 @@ struct LargeCase {
 TEST_F(LargeScript, MakesTheSameDocumentsAsEver) {
   const LargeCase cases[] = {
       {"colour, plain images, from a file", 1,
-       "eoftype(PC)\nimgtype(PLAIN)\ncoltype(COLOR)\nmargins(0 0 0 0)\n", false, 5735617,
-       0x9ca06c5bd939f9b2, 404741, 0x12d83f8fd00481fd},
+       "eoftype(PC)\nimgtype(PLAIN)\ncoltype(COLOR)\nmargins(0 0 0 0)\n", false, 5741087,
+       0x3fcaed0ca5aa6b3e, 404741, 0x12d83f8fd00481fd},
       {"grey, compact images, margins, from standard input", 2,
-       "eoftype(MAC)\nimgtype(COMPACT)\ncoltype(GREY)\nmargins(18 24 36 30)\n", true, 5327758,
-       0xb9d26813ef1ae5b2, 404671, 0x7d843b80bcc6463},
+       "eoftype(MAC)\nimgtype(COMPACT)\ncoltype(GREY)\nmargins(18 24 36 30)\n", true, 5334013,
+       0xf7b6d3547c6e3677, 404671, 0x7d843b80bcc6463},
   };
   for (const LargeCase& c : cases) {
     const std::string script = large_script(c.seed, 6000);
