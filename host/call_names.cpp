@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdio>
 
+#include "open_fields.h"
+
 namespace psdrv::host {
 namespace {
 
@@ -218,12 +220,16 @@ namespace {
 
 constexpr std::size_t kListWidth = 79;
 constexpr std::string_view kFieldIndent = "    ";
+constexpr std::size_t kLabelWidth = 6;        // "pts=" and a blank or two
+constexpr std::size_t kNamedLabelWidth = 15;  // "fill_interior=" and a blank
 
-// One field's description, "    int=  ..." wrapped below its text column.
-void append_field(std::string& text, std::string_view label, std::string_view what) {
+// One field's description, "    int=  ..." wrapped below its text column,
+// which starts label_width columns behind the indent.
+void append_field(std::string& text, std::string_view label, std::string_view what,
+                  std::size_t label_width = kLabelWidth) {
   std::string line(kFieldIndent);
   line += label;
-  line.append(6 - label.size(), ' ');
+  line.append(label_width - std::min(label_width, label.size()), ' ');
   const std::size_t column = line.size();
   std::size_t at = 0;
   while (at < what.size()) {
@@ -270,6 +276,11 @@ std::string format_call_list() {
     if (!entry.sub_field.empty()) append_field(text, "sub=", entry.sub_field);
     if (!entry.int_fields.empty()) append_field(text, "int=", entry.int_fields);
     if (!entry.pts_fields.empty()) append_field(text, "pts=", entry.pts_fields);
+    if (entry.opcode == kOpcodeOpenWorkstation && !entry.has_sub_function) {
+      for (const OpenFieldText& field : open_field_texts()) {
+        append_field(text, field.label, field.what, field.label.empty() ? 0 : kNamedLabelWidth);
+      }
+    }
     if (entry.sub_field.empty() && entry.int_fields.empty() && entry.pts_fields.empty()) {
       text += kFieldIndent;
       text += "no fields\n";

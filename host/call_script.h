@@ -11,6 +11,20 @@
 // character and knows the escapes \\ \" \n \r \t \xHH. Numbers are decimal
 // or 0x hexadecimal, from -32768 to 65535, and are kept as 16 bits.
 //
+// The open call also takes named fields (open_fields.h): page=, port=,
+// file=, line_type=, marker_type=, face=, fill_interior=, fill_style= and
+// fill_colour=. Each fills its words of int_in, which int= may then not
+// list; int= gives the words from [0] on, the named fields those behind
+// them, and words that neither gives take the words that give the driver's
+// defaults. A line with a named field has at least 12 words, so that the
+// page and port word is always the script's.
+//
+// A fault's message says where it is: "field int=, item 12 (word [11]):
+// 70000 is out of range (-32768 to 65535)", "field int=, column 17:
+// unknown escape '\q' in a string", "column 3: unknown field 'foo' ...".
+// Items count from 1, a string as one; columns are bytes of the line,
+// from 1.
+//
 // A script of any size is read in large blocks, one line at a time
 // (ScriptReader): what is held is one block and the line being read, never
 // the script. psdrv reads a script twice, once to check every line and once

@@ -56,7 +56,8 @@ run_script() {
   fi
   echo "document written to $out/$document"
   if [ "$have_interpreter" = 1 ]; then
-    sed -E 's/^(open_workstation .*,0x[0-9A-Fa-f]{2})00,("[^"]*"),0$/\103,\2,0/' "$script" |
+    sed -E -e 's/^(open_workstation .*,0x[0-9A-Fa-f]{2})00,("[^"]*"),0$/\103,\2,0/' \
+      -e 's/^(open_workstation .*) file=[^ ]+/\1 port=interpreter/' "$script" |
       (cd "$out" && "$psdrv" --alert-answer 1 --interpreter-output "$pdf" "$@" -)
     if [ ! -s "$out/$pdf" ]; then
       echo "no PDF was written to $out/$pdf" >&2

@@ -6,6 +6,7 @@
 #include "config/font_table.h"
 #include "core/driver_header.h"
 #include "core/driver_state.h"
+#include "core/open_call.h"
 #include "core/page_sizes.h"
 #include "document/document_prolog.h"
 #include "document/page_framing.h"
@@ -15,17 +16,7 @@
 namespace psdrv {
 namespace {
 
-constexpr std::int16_t kPageSizeWords = 12;     // int_in[11] present
-constexpr std::size_t kPageWord = 11;
-constexpr std::size_t kNameFirstWord = 12;
-constexpr std::size_t kNameLastWord = 77;
-constexpr std::size_t kCustomWidthWord = 101;
-constexpr std::size_t kCustomHeightWord = 102;
-constexpr std::uint8_t kCustomPage = 255;
-constexpr std::uint8_t kHeaderPort = 255;
-// Three device units per hundredth of an inch; the largest size whose
-// device coordinates still fit in 16 bits.
-constexpr std::int16_t kMaxCustomHundredths = 10922;
+constexpr std::int16_t kPageSizeWords = kOpenPageWord + 1;  // int_in[11] present
 
 std::int16_t custom_extent(std::int16_t hundredths) {
   // Sizes the page frame cannot hold are taken as the nearest that it can,
@@ -35,9 +26,9 @@ std::int16_t custom_extent(std::int16_t hundredths) {
 }
 
 void choose_page_size(std::uint8_t index) {
-  if (index == kCustomPage) {
-    state.page_max_x = custom_extent(state.int_in[kCustomWidthWord]);
-    state.page_max_y = custom_extent(state.int_in[kCustomHeightWord]);
+  if (index == kOpenCustomPage) {
+    state.page_max_x = custom_extent(state.int_in[kOpenCustomWidthWord]);
+    state.page_max_y = custom_extent(state.int_in[kOpenCustomHeightWord]);
     return;
   }
   const PageSize size = page_size_at(index);
@@ -48,7 +39,7 @@ void choose_page_size(std::uint8_t index) {
 void copy_output_name() {
   const auto count = static_cast<std::size_t>(state.control[kCtlIntInCount]);
   std::size_t length = 0;
-  for (std::size_t word = kNameFirstWord; word <= kNameLastWord && word < count; ++word) {
+  for (std::size_t word = kOpenNameFirstWord; word <= kOpenNameLastWord && word < count; ++word) {
     const auto c = static_cast<char>(state.int_in[word] & 0xFF);
     if (c == '\0') break;
     state.output_name[length++] = c;
@@ -57,14 +48,14 @@ void copy_output_name() {
 }
 
 void choose_port(std::uint8_t port) {
-  if (port == kHeaderPort) return;
+  if (port == kOpenHeaderPort) return;
   // Port types without a device stay as given: opening the channel then
   // fails, the host gets handle 0 and no byte goes anywhere.
   state.port_type = port;
   switch (port) {
     case kPortFile: copy_output_name(); break;
     case kPortSerial:
-    case kPortParallel: state.port_number = static_cast<std::uint8_t>(state.int_in[kNameFirstWord] & 0xFF); break;
+    case kPortParallel: state.port_number = static_cast<std::uint8_t>(state.int_in[kOpenNameFirstWord] & 0xFF); break;
     default: break;
   }
 }
@@ -117,7 +108,7 @@ void open_workstation() {
   state.port_type = header_port.type;
   state.port_number = header_port.number;
   if (state.control[kCtlIntInCount] >= kPageSizeWords) {
-    const auto word = static_cast<std::uint16_t>(state.int_in[kPageWord]);
+    const auto word = static_cast<std::uint16_t>(state.int_in[kOpenPageWord]);
     choose_page_size(static_cast<std::uint8_t>(word >> 8));
     choose_port(static_cast<std::uint8_t>(word & 0xFF));
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/driver_state.h"
+#include "core/open_call.h"
 #include "graphics/attribute_common.h"
 #include "document/page_framing.h"
 #include "graphics/attributes.h"
@@ -13,14 +14,6 @@
 
 namespace psdrv {
 namespace {
-
-// Words of the open call's int_in.
-constexpr std::size_t kOpenLineTypeWord = 1;
-constexpr std::size_t kOpenMarkerTypeWord = 3;
-constexpr std::size_t kOpenFaceWord = 5;
-constexpr std::size_t kOpenInteriorWord = 7;
-constexpr std::size_t kOpenStyleWord = 8;
-constexpr std::size_t kOpenFillColourWord = 9;
 
 // The open call may only choose a face of the first nine built-in records
 // (Courier, Helvetica, Times); anything else gives Helvetica.

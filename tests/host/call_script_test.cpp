@@ -133,55 +133,66 @@ TEST(CallScript, EmptyScriptHasNoCalls) {
 struct BadCase {
   const char* script;
   int line;
-  const char* message;  // a part of the message
+  const char* message;  // the whole message
 };
 
-TEST(CallScript, ReportsTheFirstFaultWithItsLineAndNoCalls) {
+// Every message says which field is wrong and, where it helps, the item
+// within it (counted from 1, with the word or point it would give) or the
+// column of the line (from 1).
+TEST(CallScript, ReportsTheFirstFaultWithItsLineFieldAndPlaceAndNoCalls) {
   const BadCase cases[] = {
       {"2\npolylin\n", 2, "unknown call 'polylin'"},
       {"polyline\nPolyline", 2, "unknown call 'Polyline'"},
-      {"6 int=1,,2", 1, "empty item"},
-      {"6 int=1,", 1, "empty item"},
-      {"6 int=,1", 1, "empty item"},
-      {"6 int=70000", 1, "out of range"},
-      {"6 int=-32769", 1, "out of range"},
-      {"6 int=12x", 1, "bad number '12x'"},
-      {"6 pts=1,2,3", 1, "x,y pairs"},
-      {"6 pts=1,\"a\"", 1, "bad number"},
-      {"6 pts=1,,2,3", 1, "empty item"},
-      {"6 pts=0x10000,1", 1, "out of range"},
-      {"6 foo=1", 1, "unknown field 'foo'"},
-      {"6 INT=1", 1, "unknown field 'INT'"},
-      {"6 int=1 int=2", 1, "given twice"},
-      {"6 nint=1 int=1,2", 1, "nint=1 is less than the 2 words listed"},
-      {"6 npts=1 pts=1,2,3,4", 1, "npts=1 is less than the 2 points listed"},
-      {"6 nint=65536", 1, "out of range"},
-      {"6 nint=-1", 1, "out of range"},
-      {"6 npts=x", 1, "bad number"},
-      {"6 sub=", 1, "bad number"},
-      {"6 ctl6=65536", 1, "out of range"},
-      {"8 int=\"abc", 1, "unterminated string"},
-      {"8 int=\"abc\\", 1, "unterminated string"},
-      {"8 int=\"a\\q\"", 1, "unknown escape '\\q'"},
-      {"8 int=\"\\x4\"", 1, "two hexadecimal digits"},
-      {"8 int=\"\\x4g\"", 1, "two hexadecimal digits"},
-      {"8 int=\"a\"1", 1, "expected ','"},
-      {"6 junk", 1, "expected a field"},
-      {"6 =5", 1, "expected a field"},
-      {"int=1", 1, "expected a call name or opcode"},
-      {"bar sub=2", 1, "sub= cannot be given"},
-      {"70000", 1, "out of range"},
-      {"-32769", 1, "out of range"},
-      {"6x", 1, "bad number '6x'"},
-      {"1\n2\n\n# x\n6 pts=1\n", 5, "x,y pairs"},
-      {"1\r\n2\r\n3 bad\r\n", 3, "expected a field"},
+      {"70000", 1, "the opcode: 70000 is out of range (-32768 to 65535)"},
+      {"-32769", 1, "the opcode: -32769 is out of range (-32768 to 65535)"},
+      {"6x", 1, "the opcode: bad number '6x'"},
+      {"int=1", 1, "expected a call name or opcode before the field 'int=1'"},
+      {"6 int=1,,2", 1, "field int=, item 2 (word [1]): empty item"},
+      {"6 int=1,", 1, "field int=, item 2 (word [1]): empty item"},
+      {"6 int=,1", 1, "field int=, item 1 (word [0]): empty item"},
+      {"6 int=1,2,3,4,5,6,7,8,9,10,11,70000", 1,
+       "field int=, item 12 (word [11]): 70000 is out of range (-32768 to 65535)"},
+      {"6 int=-32769", 1, "field int=, item 1 (word [0]): -32769 is out of range (-32768 to 65535)"},
+      {"6 int=\"a,b\",12x", 1, "field int=, item 2 (word [3]): bad number '12x'"},
+      {"6 int=0x10000", 1, "field int=, item 1 (word [0]): 0x10000 is out of range (-32768 to 65535)"},
+      {"6 pts=1,2,3", 1, "field pts=: x,y pairs are needed, but 3 numbers are given"},
+      {"6 pts=1,2,3,4,x", 1, "field pts=, item 5 (p2.x): bad number 'x'"},
+      {"6 pts=1,\"a\"", 1, "field pts=, item 2 (p0.y): bad number '\"a\"'"},
+      {"6 pts=1,,2,3", 1, "field pts=, item 2 (p0.y): empty item"},
+      {"6 pts=0x10000,1", 1, "field pts=, item 1 (p0.x): 0x10000 is out of range (-32768 to 65535)"},
+      {"6 foo=1", 1,
+       "column 3: unknown field 'foo' (the fields are sub= int= pts= nint= npts= ctl6= page= "
+       "port= file= line_type= marker_type= face= fill_interior= fill_style= fill_colour=; all "
+       "but the first six belong to open_workstation)"},
+      {"6 int=1 int=2", 1, "field int=, column 9: given twice"},
+      {"6 nint=1 int=1,2", 1, "field nint=: 1 is less than the 2 words given"},
+      {"6 npts=1 pts=1,2,3,4", 1, "field npts=: 1 is less than the 2 points listed"},
+      {"6 nint=65536", 1, "field nint=: 65536 is out of range (0 to 65535)"},
+      {"6 nint=-1", 1, "field nint=: -1 is out of range (0 to 65535)"},
+      {"6 npts=x", 1, "field npts=: bad number 'x'"},
+      {"6 sub=", 1, "field sub=: bad number ''"},
+      {"6 ctl6=65536", 1, "field ctl6=: 65536 is out of range (-32768 to 65535)"},
+      {"bar sub=2", 1, "field sub=: cannot be given with 'bar', whose name sets the sub-function"},
+      {"8 int=\"abc", 1, "field int=, column 7: unterminated string"},
+      {"8 int=1,\"abc\\", 1, "field int=, column 9: unterminated string"},
+      {"8 pts=1,2 \"abc", 1, "column 11: unterminated string"},
+      {"8 int=\"a\\q\"", 1, "field int=, column 9: unknown escape '\\q' in a string"},
+      {"8 int=\"\\x4\"", 1, "field int=, column 8: \\x in a string needs two hexadecimal digits"},
+      {"8 int=\"\\x4g\"", 1, "field int=, column 8: \\x in a string needs two hexadecimal digits"},
+      {"8 int=\"a\"1", 1, "field int=, column 10: expected ',' after a string"},
+      {"6 junk", 1, "column 3: expected a field NAME=VALUE, not 'junk'"},
+      {"6  =5", 1, "column 4: expected a field NAME=VALUE, not '=5'"},
+      {"6 \x01=5", 1, "column 3: unknown field '\\x01' (the fields are sub= int= pts= nint= npts= "
+                      "ctl6= page= port= file= line_type= marker_type= face= fill_interior= "
+                      "fill_style= fill_colour=; all but the first six belong to open_workstation)"},
+      {"1\n2\n\n# x\n6 pts=1\n", 5, "field pts=: x,y pairs are needed, but 1 number is given"},
+      {"1\r\n2\r\n3 bad\r\n", 3, "column 3: expected a field NAME=VALUE, not 'bad'"},
   };
   for (const BadCase& c : cases) {
     const ParsedScript parsed = parse_script(c.script);
     ASSERT_TRUE(parsed.error) << c.script;
     EXPECT_EQ(parsed.error->line, c.line) << c.script;
-    EXPECT_NE(parsed.error->message.find(c.message), std::string::npos)
-        << c.script << ": " << parsed.error->message;
+    EXPECT_EQ(parsed.error->message, c.message) << c.script;
     EXPECT_TRUE(parsed.calls.empty()) << c.script;
   }
 }

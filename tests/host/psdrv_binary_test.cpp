@@ -202,6 +202,9 @@ TEST_F(PsdrvBinary, ListCallsShowsTheFieldsOfEveryCall) {
     const char* says;
   } expected[] = {
       {"open_workstation", "int=", "output file name"},
+      {"open_workstation", "page=", "a4"},
+      {"open_workstation", "port=", "LPT1"},
+      {"open_workstation", "fill_interior=", "[7] hollow"},
       {"polyline", "pts=", "points of the line"},
       {"graphic_text", "int=", "the text"},
       {"graphic_text", "pts=", "reference point"},
