@@ -6,6 +6,7 @@
 // back at its end.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "core/driver_state.h"
@@ -22,7 +23,7 @@ namespace {
 
 enum AlphaControl : std::int16_t { kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13, kCommand = 18 };
 constexpr std::int16_t kFirstPrintable = 32;
-constexpr std::int16_t kFirstOctal = 127;
+constexpr std::int16_t kLastByte = 255;
 
 struct SavedTextAttributes {
   std::int16_t effects, font, size_x, size_y, size_mode, rotation, halign, valign;
@@ -60,14 +61,23 @@ class AlphaRun {
   // position cannot move within the codes taken.
   int append_printable(const std::int16_t* codes, int from, int count) {
     char* out = end_;  // kept apart from end_, which the bytes written could alias
+    const char* const flush_at = body_ + kAlphaRunFlush;
     int i = from;
-    for (; i < count && static_cast<std::size_t>(out - body_) < kAlphaRunFlush; ++i) {
+    for (; i < count && out < flush_at; ++i) {
+      // Plain characters eight at a time while eight more fit the run.
+      while (i + kPlainGroup <= count && out + kPlainGroup <= flush_at) {
+        const int plain = append_plain_run(out, codes + i);
+        i += plain;
+        if (plain < kPlainGroup) break;
+      }
+      if (i == count || out >= flush_at) break;
       std::int16_t c = codes[i];
       if (c == kTab) c = kFirstPrintable;
       if (c < kFirstPrintable) break;
-      // Codes from 127 on as their own octal value, whatever the font.
-      out = c >= kFirstOctal ? append_octal_escape(out, c)
-                             : append_escaped_code(out, static_cast<std::uint8_t>(c), true);
+      // Codes from 127 on as their own octal value, whatever the font: a
+      // byte's from the table of re-encoded fonts, a larger word's made.
+      out = c > kLastByte ? append_octal_escape(out, c)
+                          : append_escaped_code(out, static_cast<std::uint8_t>(c), true);
     }
     end_ = out;
     return i;
@@ -75,11 +85,14 @@ class AlphaRun {
   // Writes the run as one atext call; the page is then marked.
   void flush() {
     if (empty()) return;
-    *end_ = '\0';
     text_setup(kTextAlpha);
-    ps_put_string("(");
-    ps_put_string(body_);
-    ps_put_string(") atext\n");
+    // The body is printable ASCII: no line feed for the writer to turn.
+    constexpr char kTail[] = ") atext\n";
+    const auto length = static_cast<std::size_t>(end_ - body_);
+    char* out = ps_reserve(1 + kAlphaRunSize + 2 * sizeof kTail);
+    *out++ = '(';
+    std::memcpy(out, body_, length);
+    ps_commit(ps_make_string(out + length, kTail));
     state.page_marked = 1;
     end_ = body_;
   }

@@ -7,7 +7,10 @@
 // and a line feed written as itself would leave as CR LF.
 #include "text/escape_text.h"
 
+#include <algorithm>
+
 #include "core/driver_state.h"
+#include "core/limits.h"
 
 namespace psdrv {
 namespace {
@@ -24,16 +27,27 @@ char* append_octal_escape(char* out, int value) {
   return out;
 }
 
-void escape_text(int count, const std::int16_t* codes, char* out, std::size_t out_size) {
-  if (out_size == 0) return;
+char* escape_text(int count, const std::int16_t* codes, char* out, std::size_t out_size) {
+  if (out_size == 0) return out;
   char* const last = out + out_size - 1;  // room for the NUL
   const bool reencoded = state.sent_mpf != 0;
+  // The codes that surely fit, four bytes each at most, need no look at
+  // the room; among them, runs of plain characters go eight at a time.
+  const auto sure = static_cast<int>(std::min<std::size_t>(out_size - 1, 4 * kMaxIntIn) / 4);
+  const int runs_end = std::min(count, sure);
   for (int i = 0; i < count; ++i) {
+    while (i + kPlainGroup <= runs_end) {
+      const int plain = append_plain_run(out, codes + i);
+      i += plain;
+      if (plain < kPlainGroup) break;
+    }
+    if (i == count) break;
     const auto code = static_cast<std::uint8_t>(static_cast<std::uint16_t>(codes[i]) & 0xFFu);
-    if (code == 0 || last - out < 4) break;
+    if (code == 0 || (i >= sure && last - out < 4)) break;
     out = append_escaped_code(out, code, reencoded);
   }
   *out = '\0';
+  return out;
 }
 
 }  // namespace psdrv

@@ -1,6 +1,7 @@
 // Character codes as the body of a PostScript string.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,10 +23,11 @@ inline char* append_escaped_code(char* out, std::uint8_t code, bool reencoded);
 char* append_octal_escape(char* out, int value);
 
 // The string body of count codes in out (out_size bytes, at least
-// kTextScratchSize for a whole int_in), NUL-terminated. A code 0 ends the
-// string. Fonts with their own encoding are told by the "/mpf" last sent,
-// so it runs after text_setup.
-void escape_text(int count, const std::int16_t* codes, char* out, std::size_t out_size);
+// kTextScratchSize for a whole int_in, or 4 count + 1), NUL-terminated; returns
+// the end of the body, where the NUL stands. A code 0 ends the string.
+// Fonts with their own encoding are told by the "/mpf" last sent, so it runs
+// after text_setup.
+char* escape_text(int count, const std::int16_t* codes, char* out, std::size_t out_size);
 
 // The string body of every code, made once: its length and its bytes,
 // padded to four so that a body is copied in one piece.
@@ -58,6 +60,32 @@ struct CodeBodies {
     }
   }
 };
+
+// The codes append_plain_run looks at in one step.
+inline constexpr int kPlainGroup = 8;
+
+// The common run of text in one step: of the next eight codes, those up to
+// the first that is not a plain character (32 to 126 but ( ) and \, whose
+// body is the code itself). Stores eight bytes at out, of which the plain
+// codes' count are their bodies, advances out past those and returns the
+// count. out must have room for eight bytes.
+inline int append_plain_run(char*& out, const std::int16_t* codes) {
+  using Words = std::int16_t __attribute__((vector_size(2 * kPlainGroup)));
+  using Bytes = char __attribute__((vector_size(kPlainGroup)));
+  Words words;
+  std::memcpy(&words, codes, sizeof words);
+  const Words plain = (words >= 32) & (words <= 126) & (words != '(') & (words != ')') & (words != '\\');
+  const Bytes bytes = __builtin_convertvector(words, Bytes);
+  std::memcpy(out, &bytes, sizeof bytes);
+  // Each code's lane of the mask is 16 bits, all set when it is plain.
+  std::uint64_t lanes[2];
+  std::memcpy(lanes, &plain, sizeof lanes);
+  const int count = lanes[0] != ~std::uint64_t{0}
+                        ? std::countr_one(lanes[0]) / 16
+                        : kPlainGroup / 2 + std::countr_one(lanes[1]) / 16;
+  out += count;
+  return count;
+}
 
 inline constexpr CodeBodies kReencodedBodies(true);
 inline constexpr CodeBodies kOwnEncodingBodies(false);

@@ -21,13 +21,28 @@ constexpr std::int16_t kPointSizeMode = 0;
 constexpr std::int16_t kHeightSizeMode = 1;
 constexpr std::int16_t kLastValign = 3;
 
+// The most ps_make_string writes of a definition's text: a CR may come
+// with every byte.
+template <std::size_t N>
+constexpr std::size_t text_max(const char (&)[N]) {
+  return 2 * (N - 1);
+}
+
+// One line of definitions, made in one reservation of at most max bytes.
+template <std::size_t max, typename Make>
+void put_line(Make make) {
+  static_assert(max <= kReserveMax);
+  ps_commit(make(ps_reserve(max)));
+}
+
 // Encoding: the font keeps its own (0) or is re-encoded (1).
 std::int16_t put_encoding(std::int16_t n) {
   FontRecord& font = state.fonts[n];
   if ((font.flags & kFontOwnEncoding) != 0) return 0;
   if ((font.flags & kFontEncoded) == 0) {
-    ps_put_int(n);
-    ps_put_string("encfont\n");
+    put_line<kNumberTextMax + text_max("encfont\n")>([n](char* out) {
+      return ps_make_string(ps_make_int(out, n), "encfont\n");
+    });
     font.flags |= kFontEncoded;
   }
   return 1;
@@ -43,9 +58,7 @@ void put_mpf(std::int16_t mpf) {
 bool put_size() {
   bool changed = false;
   if (state.text_size_mode != state.sent_size_mode) {
-    ps_put_string("/tszabs ");
-    ps_put_string(state.text_size_mode == kHeightSizeMode ? "true" : "false");
-    ps_put_string(" def\n");
+    ps_put_string(state.text_size_mode == kHeightSizeMode ? "/tszabs true def\n" : "/tszabs false def\n");
     state.sent_size_mode = state.text_size_mode;
     state.sent_xscale = kNothingSent;
     state.sent_yscale = kNothingSent;
@@ -56,12 +69,14 @@ bool put_size() {
   const std::int16_t y = points ? state.text_size_y : state.text_height;
   if (x != state.sent_xscale || y != state.sent_yscale) {
     // Point sizes in hundredths become device units in the printer.
-    ps_put_string("/txscale ");
-    ps_put_int(x);
-    ps_put_string(points ? "3 mul 72 div def " : "def ");
-    ps_put_string("/tyscale ");
-    ps_put_int(y);
-    ps_put_string(points ? "3 mul 72 div def\n" : "def\n");
+    constexpr std::size_t kMax = text_max("/txscale ") + text_max("/tyscale ") + 2 * kNumberTextMax +
+                                 text_max("3 mul 72 div def ") + text_max("3 mul 72 div def\n");
+    put_line<kMax>([x, y, points](char* out) {
+      out = ps_make_int(ps_make_string(out, "/txscale "), x);
+      out = ps_make_string(out, points ? "3 mul 72 div def " : "def ");
+      out = ps_make_int(ps_make_string(out, "/tyscale "), y);
+      return ps_make_string(out, points ? "3 mul 72 div def\n" : "def\n");
+    });
     state.sent_xscale = x;
     state.sent_yscale = y;
     changed = true;
@@ -70,11 +85,12 @@ bool put_size() {
 }
 
 // One integer definition "/name value def", written when it changes.
-void put_number(const char* name, std::int16_t value, std::int16_t& sent) {
+template <std::size_t N>
+void put_number(const char (&name)[N], std::int16_t value, std::int16_t& sent) {
   if (value == sent) return;
-  ps_put_string(name);
-  ps_put_int(value);
-  ps_put_string("def\n");
+  put_line<2 * (N - 1) + kNumberTextMax + text_max("def\n")>([&name, value](char* out) {
+    return ps_make_string(ps_make_int(ps_make_string(out, name), value), "def\n");
+  });
   sent = value;
 }
 
@@ -105,17 +121,11 @@ std::int16_t text_setup(TextCall call) {
   if ((state.fonts[n].flags & (kFontDownloadable | kFontDownloaded)) == kFontDownloadable) {
     download_font(n);
   }
-  bool set_font = false;
-  if (n != state.sent_font) {
-    ps_put_string("/tface ");
-    ps_put_int(n);
-    ps_put_string("def\n");
-    state.sent_font = n;
-    set_font = true;
-  }
+  const bool set_font_record = n != state.sent_font;
+  put_number("/tface ", n, state.sent_font);
   put_mpf(put_encoding(n));
   put_colour(kColourText);
-  if (put_size()) set_font = true;
+  const bool set_font = put_size() || set_font_record;
   put_number("/trotate ", state.text_rotation, state.sent_rotation);
   put_number("/halign ", state.text_halign, state.sent_halign);
   // Vertical alignments 4 and 5 are drawn as 3 and 2.
