@@ -63,21 +63,25 @@ class AlphaRun {
     char* out = end_;  // kept apart from end_, which the bytes written could alias
     const char* const flush_at = body_ + kAlphaRunFlush;
     int i = from;
-    for (; i < count && out < flush_at; ++i) {
-      // Plain characters eight at a time while eight more fit the run.
-      while (i + kPlainGroup <= count && out + kPlainGroup <= flush_at) {
-        const int plain = append_plain_run(out, codes + i);
-        i += plain;
-        if (plain < kPlainGroup) break;
+    while (i < count && out < flush_at) {
+      // Eight plain characters at once while eight more fit the run, else
+      // the group a code at a time.
+      if (i + kPlainGroup <= count && out + kPlainGroup <= flush_at && append_plain_group(out, codes + i)) {
+        i += kPlainGroup;
+        continue;
       }
-      if (i == count || out >= flush_at) break;
-      std::int16_t c = codes[i];
-      if (c == kTab) c = kFirstPrintable;
-      if (c < kFirstPrintable) break;
-      // Codes from 127 on as their own octal value, whatever the font: a
-      // byte's from the table of re-encoded fonts, a larger word's made.
-      out = c > kLastByte ? append_octal_escape(out, c)
-                          : append_escaped_code(out, static_cast<std::uint8_t>(c), true);
+      for (const int group_end = std::min(i + kPlainGroup, count); i < group_end && out < flush_at; ++i) {
+        std::int16_t c = codes[i];
+        if (c == kTab) c = kFirstPrintable;
+        if (c < kFirstPrintable) {
+          end_ = out;
+          return i;
+        }
+        // Codes from 127 on as their own octal value, whatever the font: a
+        // byte's from the table of re-encoded fonts, a larger word's made.
+        out = c > kLastByte ? append_octal_escape(out, c)
+                            : append_escaped_code(out, static_cast<std::uint8_t>(c), true);
+      }
     }
     end_ = out;
     return i;
@@ -87,12 +91,12 @@ class AlphaRun {
     if (empty()) return;
     text_setup(kTextAlpha);
     // The body is printable ASCII: no line feed for the writer to turn.
-    constexpr char kTail[] = ") atext\n";
+    static constexpr PsText kTail(") atext\n");
     const auto length = static_cast<std::size_t>(end_ - body_);
-    char* out = ps_reserve(1 + kAlphaRunSize + 2 * sizeof kTail);
+    char* out = ps_reserve(1 + kAlphaRunSize + kTail.length);
     *out++ = '(';
     std::memcpy(out, body_, length);
-    ps_commit(ps_make_string(out + length, kTail));
+    ps_commit(ps_make_text(out + length, kTail));
     state.page_marked = 1;
     end_ = body_;
   }
@@ -114,7 +118,7 @@ void put_page_top() {
 }
 
 void line_feed() {
-  ps_put_string("LF\n");
+  ps_put_text(PsText("LF\n"));
   state.alpha_lines_left = to_int16(state.alpha_lines_left - 1);
   if (state.alpha_lines_left <= 0) end_page();
 }
@@ -138,7 +142,7 @@ void write_alpha_text() {
     switch (c) {
       case kLineFeed: line_feed(); break;
       case kFormFeed: end_page(); break;
-      case kReturn: ps_put_string("CR "); break;
+      case kReturn: ps_put_text(PsText("CR ")); break;
       case kCommand:
         // The command character is the next word; a code 18 at the end of
         // the call has none.

@@ -32,19 +32,23 @@ char* escape_text(int count, const std::int16_t* codes, char* out, std::size_t o
   char* const last = out + out_size - 1;  // room for the NUL
   const bool reencoded = state.sent_mpf != 0;
   // The codes that surely fit, four bytes each at most, need no look at
-  // the room; among them, runs of plain characters go eight at a time.
+  // the room. They go in groups of eight: plain characters at once, other
+  // groups a code at a time.
   const auto sure = static_cast<int>(std::min<std::size_t>(out_size - 1, 4 * kMaxIntIn) / 4);
-  const int runs_end = std::min(count, sure);
-  for (int i = 0; i < count; ++i) {
-    while (i + kPlainGroup <= runs_end) {
-      const int plain = append_plain_run(out, codes + i);
-      i += plain;
-      if (plain < kPlainGroup) break;
+  const int groups_end = std::min(count, sure);
+  for (int i = 0; i < count;) {
+    if (i + kPlainGroup <= groups_end && append_plain_group(out, codes + i)) {
+      i += kPlainGroup;
+      continue;
     }
-    if (i == count) break;
-    const auto code = static_cast<std::uint8_t>(static_cast<std::uint16_t>(codes[i]) & 0xFFu);
-    if (code == 0 || (i >= sure && last - out < 4)) break;
-    out = append_escaped_code(out, code, reencoded);
+    for (const int group_end = std::min(i + kPlainGroup, count); i < group_end; ++i) {
+      const auto code = static_cast<std::uint8_t>(static_cast<std::uint16_t>(codes[i]) & 0xFFu);
+      if (code == 0 || (i >= sure && last - out < 4)) {
+        *out = '\0';
+        return out;
+      }
+      out = append_escaped_code(out, code, reencoded);
+    }
   }
   *out = '\0';
   return out;

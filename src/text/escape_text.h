@@ -1,7 +1,6 @@
 // Character codes as the body of a PostScript string.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -61,30 +60,27 @@ struct CodeBodies {
   }
 };
 
-// The codes append_plain_run looks at in one step.
+// The codes append_plain_group takes in one step.
 inline constexpr int kPlainGroup = 8;
 
-// The common run of text in one step: of the next eight codes, those up to
-// the first that is not a plain character (32 to 126 but ( ) and \, whose
-// body is the code itself). Stores eight bytes at out, of which the plain
-// codes' count are their bodies, advances out past those and returns the
-// count. out must have room for eight bytes.
-inline int append_plain_run(char*& out, const std::int16_t* codes) {
+// The common run of text in one step: appends eight codes at once when
+// every one of them is a plain character (32 to 126 but ( ) and \), whose
+// body is the code itself. Returns false, with nothing written, when one
+// of them is not; the caller then takes the eight one by one, which costs
+// less than finding where the plain ones end.
+inline bool append_plain_group(char*& out, const std::int16_t* codes) {
   using Words = std::int16_t __attribute__((vector_size(2 * kPlainGroup)));
   using Bytes = char __attribute__((vector_size(kPlainGroup)));
   Words words;
   std::memcpy(&words, codes, sizeof words);
   const Words plain = (words >= 32) & (words <= 126) & (words != '(') & (words != ')') & (words != '\\');
-  const Bytes bytes = __builtin_convertvector(words, Bytes);
-  std::memcpy(out, &bytes, sizeof bytes);
-  // Each code's lane of the mask is 16 bits, all set when it is plain.
   std::uint64_t lanes[2];
   std::memcpy(lanes, &plain, sizeof lanes);
-  const int count = lanes[0] != ~std::uint64_t{0}
-                        ? std::countr_one(lanes[0]) / 16
-                        : kPlainGroup / 2 + std::countr_one(lanes[1]) / 16;
-  out += count;
-  return count;
+  if ((lanes[0] & lanes[1]) != ~std::uint64_t{0}) return false;
+  const Bytes bytes = __builtin_convertvector(words, Bytes);
+  std::memcpy(out, &bytes, sizeof bytes);
+  out += sizeof bytes;
+  return true;
 }
 
 inline constexpr CodeBodies kReencodedBodies(true);

@@ -33,8 +33,14 @@ char* make_string(char* out, int count, const std::int16_t* codes) {
   return out;
 }
 
-// The most ps_make_string writes of a procedure's name and its line end.
-constexpr std::size_t kTailMax = 2 * sizeof ") jtext\n";
+// The procedures and their line ends.
+constexpr PsText kGraphic(" gtext\n");
+constexpr PsText kJustifiedFast("fjt\n");
+constexpr PsText kJustified("jtext\n");
+constexpr PsText kPositionedFast("fet\n");
+constexpr PsText kPositioned("etext\n");
+constexpr std::size_t kTailMax = std::max({kGraphic.length, kJustifiedFast.length, kJustified.length,
+                                           kPositionedFast.length, kPositioned.length});
 
 }  // namespace
 
@@ -47,7 +53,7 @@ void write_text() {
   char* out = ps_reserve(kPointTextMax + string_max(count) + kTailMax);
   out = ps_make_point(out, state.pts_in[0].x, state.pts_in[0].y);
   out = make_string(out, count, state.int_in);
-  ps_commit(ps_make_string(out, " gtext\n"));
+  ps_commit(ps_make_text(out, kGraphic));
 }
 
 void write_justified_text() {
@@ -63,7 +69,7 @@ void write_justified_text() {
   out = ps_make_int(out, state.pts_in[1].x);
   out = ps_make_int(out, blanks);
   out = make_string(out, count, codes);
-  ps_commit(ps_make_string(out, fast == 1 ? "fjt\n" : "jtext\n"));
+  ps_commit(fast == 1 ? ps_make_text(out, kJustifiedFast) : ps_make_text(out, kJustified));
 }
 
 void write_positioned_text() {
@@ -78,7 +84,7 @@ void write_positioned_text() {
   char* out = ps_reserve(kNumberTextMax + kPointTextMax + kTailMax);
   out = ps_make_int(out, static_cast<std::int16_t>(count));
   out = ps_make_point(out, state.pts_in[0].x, state.pts_in[0].y);
-  ps_commit(ps_make_string(out, fast == 1 ? "fet\n" : "etext\n"));
+  ps_commit(fast == 1 ? ps_make_text(out, kPositionedFast) : ps_make_text(out, kPositioned));
 }
 
 }  // namespace psdrv

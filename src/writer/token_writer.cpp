@@ -200,14 +200,6 @@ char* ps_make_tenths(char* out, std::int16_t value) { return tenths_forward(out,
 
 char* ps_make_point(char* out, std::int16_t x, std::int16_t y) { return point_forward(out, x, y); }
 
-char* ps_make_string(char* out, const char* s) {
-  for (; *s != '\0'; ++s) {
-    if (*s == '\n') *out++ = '\r';
-    *out++ = *s;
-  }
-  return out;
-}
-
 void ps_put_char(std::uint8_t c) { out_byte(c); }
 
 void ps_put_bytes(const std::uint8_t* bytes, std::size_t count) { out_bytes(bytes, count); }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/call_arrays.h"
 
@@ -61,12 +62,45 @@ inline constexpr std::size_t kPointTextMax = 2 * kNumberTextMax;
 char* ps_reserve(std::size_t size);
 void ps_commit(const char* end);
 
-// The texts of ps_put_int, ps_put_tenths, ps_put_point and ps_put_string,
-// made at out; each returns the end of its text. ps_make_string writes at
-// most twice the length of s.
+// The texts of ps_put_int, ps_put_tenths and ps_put_point, made at out;
+// each returns the end of its text.
 char* ps_make_int(char* out, std::int16_t value);
 char* ps_make_tenths(char* out, std::int16_t value);
 char* ps_make_point(char* out, std::int16_t x, std::int16_t y);
-char* ps_make_string(char* out, const char* s);
+
+// The text of ps_put_string, made at out: at most twice the length of s.
+// Returns its end. Also made when the program is compiled, for PsText.
+constexpr char* ps_make_string(char* out, const char* s) {
+  for (; *s != '\0'; ++s) {
+    if (*s == '\n') *out++ = '\r';
+    *out++ = *s;
+  }
+  return out;
+}
+
+// A literal text with its line feeds turned into CR LF when the program is
+// compiled, for the texts written with every call: each then costs a copy
+// of a known length. PsText("def\n") holds the four bytes "def" CR LF.
+template <std::size_t N>
+struct PsText {
+  char bytes[2 * N]{};
+  std::size_t length = 0;
+  consteval PsText(const char (&text)[N]) {
+    length = static_cast<std::size_t>(ps_make_string(bytes, text) - bytes);
+  }
+};
+
+// The bytes of text at out; returns their end.
+template <std::size_t N>
+inline char* ps_make_text(char* out, const PsText<N>& text) {
+  std::memcpy(out, text.bytes, text.length);
+  return out + text.length;
+}
+
+// ps_put_string of the literal, in one reservation.
+template <std::size_t N>
+inline void ps_put_text(const PsText<N>& text) {
+  ps_commit(ps_make_text(ps_reserve(text.length), text));
+}
 
 }  // namespace psdrv
