@@ -106,8 +106,6 @@ class DefaultAnswers final : public AlertService {
 struct EntryHost::Impl {
   DefaultAnswers alerts;
   host::LinuxServices services;
-  std::array<std::int16_t, kMaxIntIn> int_in{};
-  std::array<std::int16_t, 2 * kMaxPtsIn> pts_in{};
   std::array<std::int16_t, kIntOutWords> int_out{};
   std::array<std::int16_t, 2 * kPtsOutPoints> pts_out{};
 };
@@ -123,19 +121,18 @@ EntryHost::~EntryHost() { impl_->services.unload(); }
 
 void EntryHost::call(std::int16_t opcode, std::int16_t sub_function,
                      std::span<const std::int16_t> int_in, std::span<const std::int16_t> pts_in) {
+  // The input arrays are handed over where the call list holds them, as a
+  // host hands over its own: the driver copies what the counts say.
   Impl& h = *impl_;
-  const std::size_t words = std::min(int_in.size(), h.int_in.size());
-  const std::size_t point_words = std::min(pts_in.size(), h.pts_in.size());
-  std::copy_n(int_in.begin(), words, h.int_in.begin());
-  std::copy_n(pts_in.begin(), point_words, h.pts_in.begin());
+  const std::size_t words = std::min(int_in.size(), kMaxIntIn);
+  const std::size_t point_words = std::min(pts_in.size(), 2 * kMaxPtsIn);
   std::array<std::int16_t, kControlWords> control{};
   control[kCtlOpcode] = opcode;
   control[kCtlPtsInCount] = static_cast<std::int16_t>(point_words / 2);
   control[kCtlIntInCount] = static_cast<std::int16_t>(words);
   control[kCtlSubFunction] = sub_function;
   control[kCtlHandle] = 1;
-  const ParamBlock block{control.data(), h.int_in.data(), h.pts_in.data(), h.int_out.data(),
-                         h.pts_out.data()};
+  const ParamBlock block{control.data(), int_in.data(), pts_in.data(), h.int_out.data(), h.pts_out.data()};
   h.services.call(block);
 }
 

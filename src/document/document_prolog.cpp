@@ -91,9 +91,15 @@ void copy_preamble_file(const char* name) {
   for (;;) {
     const std::uint16_t count = file_read(handle, state.file_buffer, kFileBufferSize);
     if (count == 0) break;
-    for (std::uint16_t i = 0; i < count; ++i) {
-      if (state.file_buffer[i] != kDosEndOfFile) ps_put_char(state.file_buffer[i]);
+    // The runs between the end-of-file marks, which are dropped.
+    const std::uint8_t* run = state.file_buffer;
+    const std::uint8_t* const end = state.file_buffer + std::min<std::size_t>(count, kFileBufferSize);
+    for (const std::uint8_t* at = run; at != end; ++at) {
+      if (*at != kDosEndOfFile) continue;
+      ps_put_bytes(run, static_cast<std::size_t>(at - run));
+      run = at + 1;
     }
+    ps_put_bytes(run, static_cast<std::size_t>(end - run));
   }
   file_close(handle);
 }

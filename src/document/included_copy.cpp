@@ -21,7 +21,7 @@ namespace {
 constexpr auto kHeldBytes = static_cast<std::int16_t>(kIncludedLongestWord + 1);
 
 void send_bytes(std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) ps_put_char(state.file_buffer[i]);
+  if (count > 0) ps_put_bytes(state.file_buffer, static_cast<std::size_t>(count));
 }
 
 }  // namespace

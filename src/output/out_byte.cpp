@@ -46,15 +46,6 @@ void out_bytes(const std::uint8_t* bytes, std::size_t count) {
   kPorts[state.port_type].put(bytes, count);
 }
 
-std::size_t out_room(std::uint8_t*& at) {
-  if (state.output_suppressed != 0 || state.port_type != kPortFile) return 0;
-  if (state.out_buffer == nullptr || state.out_handle == 0) return 0;
-  at = state.out_buffer + state.out_count;
-  return kOutBufferSize - state.out_count;
-}
-
-void out_commit(std::size_t count) { state.out_count = static_cast<std::uint16_t>(state.out_count + count); }
-
 void append_to_out_buffer(const std::uint8_t* bytes, std::size_t count, void (*flush)()) {
   while (count > 0) {
     if (state.out_count >= kOutBufferSize) {

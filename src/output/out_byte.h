@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/driver_state.h"
+
 namespace psdrv {
 
 // Delivers one byte to the device of port_type, unchanged; drops it while
@@ -26,9 +28,17 @@ void out_bytes(const std::uint8_t* bytes, std::size_t count);
 // open DOS file or device (port type 0) and output flows. Bytes written
 // there leave with out_commit(n), n at most the room, exactly as out_bytes
 // of the same n bytes would; a caller that finds too little room uses
-// out_bytes, which hands the full buffer to the device first.
-std::size_t out_room(std::uint8_t*& at);
-void out_commit(std::size_t count);
+// out_bytes, which hands the full buffer to the device first. Inline, as
+// the writer asks for room once a token.
+inline std::size_t out_room(std::uint8_t*& at) {
+  if (state.output_suppressed != 0 || state.port_type != kPortFile) return 0;
+  if (state.out_buffer == nullptr || state.out_handle == 0) return 0;
+  at = state.out_buffer + state.out_count;
+  return kOutBufferSize - state.out_count;
+}
+inline void out_commit(std::size_t count) {
+  state.out_count = static_cast<std::uint16_t>(state.out_count + count);
+}
 
 // Opens the device of port_type. Success is output_suppressed still 0.
 void channel_open();

@@ -6,6 +6,7 @@
 // back at its end.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "core/driver_state.h"
@@ -22,7 +23,7 @@ namespace {
 
 enum AlphaControl : std::int16_t { kTab = 9, kLineFeed = 10, kFormFeed = 12, kReturn = 13, kCommand = 18 };
 constexpr std::int16_t kFirstPrintable = 32;
-constexpr std::int16_t kFirstOctal = 127;
+constexpr std::int16_t kLastByte = 255;
 
 struct SavedTextAttributes {
   std::int16_t effects, font, size_x, size_y, size_mode, rotation, halign, valign;
@@ -60,14 +61,27 @@ class AlphaRun {
   // position cannot move within the codes taken.
   int append_printable(const std::int16_t* codes, int from, int count) {
     char* out = end_;  // kept apart from end_, which the bytes written could alias
+    const char* const flush_at = body_ + kAlphaRunFlush;
     int i = from;
-    for (; i < count && static_cast<std::size_t>(out - body_) < kAlphaRunFlush; ++i) {
-      std::int16_t c = codes[i];
-      if (c == kTab) c = kFirstPrintable;
-      if (c < kFirstPrintable) break;
-      // Codes from 127 on as their own octal value, whatever the font.
-      out = c >= kFirstOctal ? append_octal_escape(out, c)
-                             : append_escaped_code(out, static_cast<std::uint8_t>(c), true);
+    while (i < count && out < flush_at) {
+      // Eight plain characters at once while eight more fit the run, else
+      // the group a code at a time.
+      if (i + kPlainGroup <= count && out + kPlainGroup <= flush_at && append_plain_group(out, codes + i)) {
+        i += kPlainGroup;
+        continue;
+      }
+      for (const int group_end = std::min(i + kPlainGroup, count); i < group_end && out < flush_at; ++i) {
+        std::int16_t c = codes[i];
+        if (c == kTab) c = kFirstPrintable;
+        if (c < kFirstPrintable) {
+          end_ = out;
+          return i;
+        }
+        // Codes from 127 on as their own octal value, whatever the font: a
+        // byte's from the table of re-encoded fonts, a larger word's made.
+        out = c > kLastByte ? append_octal_escape(out, c)
+                            : append_escaped_code(out, static_cast<std::uint8_t>(c), true);
+      }
     }
     end_ = out;
     return i;
@@ -75,11 +89,14 @@ class AlphaRun {
   // Writes the run as one atext call; the page is then marked.
   void flush() {
     if (empty()) return;
-    *end_ = '\0';
     text_setup(kTextAlpha);
-    ps_put_string("(");
-    ps_put_string(body_);
-    ps_put_string(") atext\n");
+    // The body is printable ASCII: no line feed for the writer to turn.
+    static constexpr PsText kTail(") atext\n");
+    const auto length = static_cast<std::size_t>(end_ - body_);
+    char* out = ps_reserve(1 + kAlphaRunSize + kTail.length);
+    *out++ = '(';
+    std::memcpy(out, body_, length);
+    ps_commit(ps_make_text(out + length, kTail));
     state.page_marked = 1;
     end_ = body_;
   }
@@ -101,7 +118,7 @@ void put_page_top() {
 }
 
 void line_feed() {
-  ps_put_string("LF\n");
+  ps_put_text(PsText("LF\n"));
   state.alpha_lines_left = to_int16(state.alpha_lines_left - 1);
   if (state.alpha_lines_left <= 0) end_page();
 }
@@ -125,7 +142,7 @@ void write_alpha_text() {
     switch (c) {
       case kLineFeed: line_feed(); break;
       case kFormFeed: end_page(); break;
-      case kReturn: ps_put_string("CR "); break;
+      case kReturn: ps_put_text(PsText("CR ")); break;
       case kCommand:
         // The command character is the next word; a code 18 at the end of
         // the call has none.

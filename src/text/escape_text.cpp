@@ -7,7 +7,10 @@
 // and a line feed written as itself would leave as CR LF.
 #include "text/escape_text.h"
 
+#include <algorithm>
+
 #include "core/driver_state.h"
+#include "core/limits.h"
 
 namespace psdrv {
 namespace {
@@ -24,16 +27,31 @@ char* append_octal_escape(char* out, int value) {
   return out;
 }
 
-void escape_text(int count, const std::int16_t* codes, char* out, std::size_t out_size) {
-  if (out_size == 0) return;
+char* escape_text(int count, const std::int16_t* codes, char* out, std::size_t out_size) {
+  if (out_size == 0) return out;
   char* const last = out + out_size - 1;  // room for the NUL
   const bool reencoded = state.sent_mpf != 0;
-  for (int i = 0; i < count; ++i) {
-    const auto code = static_cast<std::uint8_t>(static_cast<std::uint16_t>(codes[i]) & 0xFFu);
-    if (code == 0 || last - out < 4) break;
-    out = append_escaped_code(out, code, reencoded);
+  // The codes that surely fit, four bytes each at most, need no look at
+  // the room. They go in groups of eight: plain characters at once, other
+  // groups a code at a time.
+  const auto sure = static_cast<int>(std::min<std::size_t>(out_size - 1, 4 * kMaxIntIn) / 4);
+  const int groups_end = std::min(count, sure);
+  for (int i = 0; i < count;) {
+    if (i + kPlainGroup <= groups_end && append_plain_group(out, codes + i)) {
+      i += kPlainGroup;
+      continue;
+    }
+    for (const int group_end = std::min(i + kPlainGroup, count); i < group_end; ++i) {
+      const auto code = static_cast<std::uint8_t>(static_cast<std::uint16_t>(codes[i]) & 0xFFu);
+      if (code == 0 || (i >= sure && last - out < 4)) {
+        *out = '\0';
+        return out;
+      }
+      out = append_escaped_code(out, code, reencoded);
+    }
   }
   *out = '\0';
+  return out;
 }
 
 }  // namespace psdrv

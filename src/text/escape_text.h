@@ -22,10 +22,11 @@ inline char* append_escaped_code(char* out, std::uint8_t code, bool reencoded);
 char* append_octal_escape(char* out, int value);
 
 // The string body of count codes in out (out_size bytes, at least
-// kTextScratchSize for a whole int_in), NUL-terminated. A code 0 ends the
-// string. Fonts with their own encoding are told by the "/mpf" last sent,
-// so it runs after text_setup.
-void escape_text(int count, const std::int16_t* codes, char* out, std::size_t out_size);
+// kTextScratchSize for a whole int_in, or 4 count + 1), NUL-terminated; returns
+// the end of the body, where the NUL stands. A code 0 ends the string.
+// Fonts with their own encoding are told by the "/mpf" last sent, so it runs
+// after text_setup.
+char* escape_text(int count, const std::int16_t* codes, char* out, std::size_t out_size);
 
 // The string body of every code, made once: its length and its bytes,
 // padded to four so that a body is copied in one piece.
@@ -58,6 +59,29 @@ struct CodeBodies {
     }
   }
 };
+
+// The codes append_plain_group takes in one step.
+inline constexpr int kPlainGroup = 8;
+
+// The common run of text in one step: appends eight codes at once when
+// every one of them is a plain character (32 to 126 but ( ) and \), whose
+// body is the code itself. Returns false, with nothing written, when one
+// of them is not; the caller then takes the eight one by one, which costs
+// less than finding where the plain ones end.
+inline bool append_plain_group(char*& out, const std::int16_t* codes) {
+  using Words = std::int16_t __attribute__((vector_size(2 * kPlainGroup)));
+  using Bytes = char __attribute__((vector_size(kPlainGroup)));
+  Words words;
+  std::memcpy(&words, codes, sizeof words);
+  const Words plain = (words >= 32) & (words <= 126) & (words != '(') & (words != ')') & (words != '\\');
+  std::uint64_t lanes[2];
+  std::memcpy(lanes, &plain, sizeof lanes);
+  if ((lanes[0] & lanes[1]) != ~std::uint64_t{0}) return false;
+  const Bytes bytes = __builtin_convertvector(words, Bytes);
+  std::memcpy(out, &bytes, sizeof bytes);
+  out += sizeof bytes;
+  return true;
+}
 
 inline constexpr CodeBodies kReencodedBodies(true);
 inline constexpr CodeBodies kOwnEncodingBodies(false);

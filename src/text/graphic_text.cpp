@@ -18,23 +18,42 @@ namespace {
 constexpr int kJustifiedFirstCode = 2;
 constexpr std::uint8_t kBlank = 32;
 
-int code_count() { return state.control[kCtlIntInCount]; }
+// The codes of the call, as many as int_in holds.
+int code_count() { return std::clamp<int>(state.control[kCtlIntInCount], 0, kMaxIntIn); }
 
-void put_string(const char* body) {
-  ps_put_string("(");
-  ps_put_string(body);
-  ps_put_string(")");
+// The most a string of count codes takes: four bytes a code, the two
+// parentheses and the NUL that escape_text ends with.
+std::size_t string_max(int count) { return 4 * static_cast<std::size_t>(count) + 3; }
+
+// "(", the string body of count codes, ")".
+char* make_string(char* out, int count, const std::int16_t* codes) {
+  *out++ = '(';
+  out = escape_text(count, codes, out, 4 * static_cast<std::size_t>(count) + 1);
+  *out++ = ')';
+  return out;
 }
+
+// The procedures and their line ends.
+constexpr PsText kGraphic(" gtext\n");
+constexpr PsText kJustifiedFast("fjt\n");
+constexpr PsText kJustified("jtext\n");
+constexpr PsText kPositionedFast("fet\n");
+constexpr PsText kPositioned("etext\n");
+constexpr std::size_t kTailMax = std::max({kGraphic.length, kJustifiedFast.length, kJustified.length,
+                                           kPositionedFast.length, kPositioned.length});
 
 }  // namespace
 
+// Each text is one line, made in one reservation.
+static_assert(kPointTextMax + 2 * kNumberTextMax + 4 * kMaxIntIn + 3 + kTailMax <= kReserveMax);
+
 void write_text() {
   text_setup(kTextGraphic);
-  char body[kTextScratchSize];
-  escape_text(code_count(), state.int_in, body, sizeof body);
-  ps_put_point(state.pts_in[0].x, state.pts_in[0].y);
-  put_string(body);
-  ps_put_string(" gtext\n");
+  const int count = code_count();
+  char* out = ps_reserve(kPointTextMax + string_max(count) + kTailMax);
+  out = ps_make_point(out, state.pts_in[0].x, state.pts_in[0].y);
+  out = make_string(out, count, state.int_in);
+  ps_commit(ps_make_text(out, kGraphic));
 }
 
 void write_justified_text() {
@@ -45,13 +64,12 @@ void write_justified_text() {
   for (int i = 0; i < count; ++i) {
     if ((static_cast<std::uint16_t>(codes[i]) & 0xFFu) == kBlank) ++blanks;
   }
-  char body[kTextScratchSize];
-  escape_text(count, codes, body, sizeof body);
-  ps_put_point(state.pts_in[0].x, state.pts_in[0].y);
-  ps_put_int(state.pts_in[1].x);
-  ps_put_int(blanks);
-  put_string(body);
-  ps_put_string(fast == 1 ? "fjt\n" : "jtext\n");
+  char* out = ps_reserve(kPointTextMax + 2 * kNumberTextMax + string_max(count) + kTailMax);
+  out = ps_make_point(out, state.pts_in[0].x, state.pts_in[0].y);
+  out = ps_make_int(out, state.pts_in[1].x);
+  out = ps_make_int(out, blanks);
+  out = make_string(out, count, codes);
+  ps_commit(fast == 1 ? ps_make_text(out, kJustifiedFast) : ps_make_text(out, kJustified));
 }
 
 void write_positioned_text() {
@@ -59,14 +77,14 @@ void write_positioned_text() {
   const int count = code_count();
   // The last character first: the preamble takes the first from the top.
   for (int j = count - 1; j >= 0; --j) {
-    char body[kCharScratchSize];
-    escape_text(1, &state.int_in[j], body, sizeof body);
-    put_string(body);
-    ps_put_int(j == 0 ? std::int16_t{0} : state.pts_in[j].x);
+    char* out = ps_reserve(string_max(1) + kNumberTextMax);
+    out = make_string(out, 1, &state.int_in[j]);
+    ps_commit(ps_make_int(out, j == 0 ? std::int16_t{0} : state.pts_in[j].x));
   }
-  ps_put_int(static_cast<std::int16_t>(count));
-  ps_put_point(state.pts_in[0].x, state.pts_in[0].y);
-  ps_put_string(fast == 1 ? "fet\n" : "etext\n");
+  char* out = ps_reserve(kNumberTextMax + kPointTextMax + kTailMax);
+  out = ps_make_int(out, static_cast<std::int16_t>(count));
+  out = ps_make_point(out, state.pts_in[0].x, state.pts_in[0].y);
+  ps_commit(fast == 1 ? ps_make_text(out, kPositionedFast) : ps_make_text(out, kPositioned));
 }
 
 }  // namespace psdrv

@@ -75,7 +75,7 @@ void send_pfa_file(std::uint16_t handle) {
     const std::uint16_t count = file_read(handle, state.file_buffer, kFileBufferSize);
     if (count == 0) return;
     const std::size_t valid = std::min<std::size_t>(count, kFileBufferSize);
-    for (std::size_t i = 0; i < valid; ++i) ps_put_char(state.file_buffer[i]);
+    ps_put_bytes(state.file_buffer, valid);
   }
 }
 

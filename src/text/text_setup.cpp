@@ -21,13 +21,24 @@ constexpr std::int16_t kPointSizeMode = 0;
 constexpr std::int16_t kHeightSizeMode = 1;
 constexpr std::int16_t kLastValign = 3;
 
+// One line of definitions, made in one reservation of at most max bytes.
+template <std::size_t max, typename Make>
+void put_line(Make make) {
+  static_assert(max <= kReserveMax);
+  ps_commit(make(ps_reserve(max)));
+}
+
+constexpr PsText kDef("def\n");
+
 // Encoding: the font keeps its own (0) or is re-encoded (1).
 std::int16_t put_encoding(std::int16_t n) {
   FontRecord& font = state.fonts[n];
   if ((font.flags & kFontOwnEncoding) != 0) return 0;
   if ((font.flags & kFontEncoded) == 0) {
-    ps_put_int(n);
-    ps_put_string("encfont\n");
+    static constexpr PsText kEncfont("encfont\n");
+    put_line<kNumberTextMax + kEncfont.length>([n](char* out) {
+      return ps_make_text(ps_make_int(out, n), kEncfont);
+    });
     font.flags |= kFontEncoded;
   }
   return 1;
@@ -35,7 +46,11 @@ std::int16_t put_encoding(std::int16_t n) {
 
 void put_mpf(std::int16_t mpf) {
   if (mpf == state.sent_mpf) return;
-  ps_put_string(mpf == 1 ? "/mpf true def\n" : "/mpf false def\n");
+  if (mpf == 1) {
+    ps_put_text(PsText("/mpf true def\n"));
+  } else {
+    ps_put_text(PsText("/mpf false def\n"));
+  }
   state.sent_mpf = mpf;
 }
 
@@ -43,9 +58,11 @@ void put_mpf(std::int16_t mpf) {
 bool put_size() {
   bool changed = false;
   if (state.text_size_mode != state.sent_size_mode) {
-    ps_put_string("/tszabs ");
-    ps_put_string(state.text_size_mode == kHeightSizeMode ? "true" : "false");
-    ps_put_string(" def\n");
+    if (state.text_size_mode == kHeightSizeMode) {
+      ps_put_text(PsText("/tszabs true def\n"));
+    } else {
+      ps_put_text(PsText("/tszabs false def\n"));
+    }
     state.sent_size_mode = state.text_size_mode;
     state.sent_xscale = kNothingSent;
     state.sent_yscale = kNothingSent;
@@ -56,12 +73,18 @@ bool put_size() {
   const std::int16_t y = points ? state.text_size_y : state.text_height;
   if (x != state.sent_xscale || y != state.sent_yscale) {
     // Point sizes in hundredths become device units in the printer.
-    ps_put_string("/txscale ");
-    ps_put_int(x);
-    ps_put_string(points ? "3 mul 72 div def " : "def ");
-    ps_put_string("/tyscale ");
-    ps_put_int(y);
-    ps_put_string(points ? "3 mul 72 div def\n" : "def\n");
+    static constexpr PsText kX("/txscale ");
+    static constexpr PsText kY("/tyscale ");
+    static constexpr PsText kPointsX("3 mul 72 div def ");
+    static constexpr PsText kPointsY("3 mul 72 div def\n");
+    static constexpr PsText kUnitsX("def ");
+    put_line<kX.length + kY.length + 2 * kNumberTextMax + kPointsX.length + kPointsY.length>(
+        [x, y, points](char* out) {
+          out = ps_make_int(ps_make_text(out, kX), x);
+          out = points ? ps_make_text(out, kPointsX) : ps_make_text(out, kUnitsX);
+          out = ps_make_int(ps_make_text(out, kY), y);
+          return points ? ps_make_text(out, kPointsY) : ps_make_text(out, kDef);
+        });
     state.sent_xscale = x;
     state.sent_yscale = y;
     changed = true;
@@ -70,18 +93,23 @@ bool put_size() {
 }
 
 // One integer definition "/name value def", written when it changes.
-void put_number(const char* name, std::int16_t value, std::int16_t& sent) {
+template <std::size_t N>
+void put_number(const PsText<N>& name, std::int16_t value, std::int16_t& sent) {
   if (value == sent) return;
-  ps_put_string(name);
-  ps_put_int(value);
-  ps_put_string("def\n");
+  put_line<2 * N + kNumberTextMax + kDef.length>([&name, value](char* out) {
+    return ps_make_text(ps_make_int(ps_make_text(out, name), value), kDef);
+  });
   sent = value;
 }
 
 void put_underline() {
   const auto underline = static_cast<std::int16_t>(state.text_effects & kUnderlineBit);
   if (underline == state.sent_underline) return;
-  ps_put_string(underline != 0 ? "/tunder true def\n" : "/tunder false def\n");
+  if (underline != 0) {
+    ps_put_text(PsText("/tunder true def\n"));
+  } else {
+    ps_put_text(PsText("/tunder false def\n"));
+  }
   state.sent_underline = underline;
 }
 
@@ -105,25 +133,19 @@ std::int16_t text_setup(TextCall call) {
   if ((state.fonts[n].flags & (kFontDownloadable | kFontDownloaded)) == kFontDownloadable) {
     download_font(n);
   }
-  bool set_font = false;
-  if (n != state.sent_font) {
-    ps_put_string("/tface ");
-    ps_put_int(n);
-    ps_put_string("def\n");
-    state.sent_font = n;
-    set_font = true;
-  }
+  const bool set_font_record = n != state.sent_font;
+  put_number(PsText("/tface "), n, state.sent_font);
   put_mpf(put_encoding(n));
   put_colour(kColourText);
-  if (put_size()) set_font = true;
-  put_number("/trotate ", state.text_rotation, state.sent_rotation);
-  put_number("/halign ", state.text_halign, state.sent_halign);
+  const bool set_font = put_size() || set_font_record;
+  put_number(PsText("/trotate "), state.text_rotation, state.sent_rotation);
+  put_number(PsText("/halign "), state.text_halign, state.sent_halign);
   // Vertical alignments 4 and 5 are drawn as 3 and 2.
   const std::int16_t valign =
       state.text_valign > kLastValign ? static_cast<std::int16_t>(7 - state.text_valign) : state.text_valign;
-  put_number("/valign ", valign, state.sent_valign);
+  put_number(PsText("/valign "), valign, state.sent_valign);
   put_underline();
-  if (set_font) ps_put_string("sf\n");
+  if (set_font) ps_put_text(PsText("sf\n"));
 
   if (state.sent_rotation != 0) return 0;
   if (call == kTextJustified) return (state.sent_halign == 0 && state.sent_valign == 0) ? 1 : 0;

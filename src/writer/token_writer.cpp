@@ -1,10 +1,10 @@
 // Number formatting is our own: no printf, no locale, no exponent. A number
 // is written forwards once its digits are counted, two digits at a time
-// from a table of the pairs 00 to 99. Numbers and points are formatted
-// straight into the output buffer where it has room (out_room), and every
-// other token leaves in one out_bytes call, so that no byte of driver text
-// costs a call of its own. The buffers are static and reused, as every
-// caller takes the text at once.
+// from a table of the pairs 00 to 99. Numbers, points and strings are made
+// straight into the output buffer where it has room (out_room, or a
+// reservation of ps_reserve), and every other token leaves in one out_bytes
+// call, so that no byte of driver text costs a call of its own. The buffers
+// are static and reused, as every caller takes the text at once.
 #include "writer/token_writer.h"
 
 #include <bit>
@@ -17,12 +17,13 @@ namespace psdrv {
 namespace {
 
 // "-3276.8 " and its NUL are the longest number text.
-char number_text[10];
+char number_text[kNumberTextMax + 1];
 char hex_text[3];
 
-// The longest text of a number without its NUL, and of a point.
-constexpr std::size_t kNumberTextMax = sizeof number_text - 1;
-constexpr std::size_t kPointTextMax = 2 * kNumberTextMax;
+// A reservation that did not find its room in the output buffer.
+char reserve_local[kReserveMax];
+char* reserved_start = reserve_local;
+bool reserved_in_buffer = false;
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -44,7 +45,7 @@ struct HexPairs {
 };
 constexpr HexPairs kHexPairs;
 
-// Text that does not go straight into the output buffer is made in a local
+// Items that do not go straight into the output buffer are made in a local
 // buffer of this size.
 constexpr std::size_t kLocalText = 1024;
 
@@ -62,18 +63,11 @@ void put_text(const char* begin, const char* end) {
 }
 
 // Formats a text of at most max_size bytes with format(out), which returns
-// its end: straight into the output buffer when it has room, else in a
-// local buffer handed to out_bytes.
+// its end, in a reservation.
 template <std::size_t max_size, typename Format>
 void put_formatted(Format format) {
-  std::uint8_t* room = nullptr;
-  if (out_room(room) >= max_size) {
-    char* const start = reinterpret_cast<char*>(room);
-    out_commit(static_cast<std::size_t>(format(start) - start));
-    return;
-  }
-  char text[max_size];
-  put_text(text, format(text));
+  static_assert(max_size <= kReserveMax);
+  ps_commit(format(ps_reserve(max_size)));
 }
 
 // Writes count items, item(out, i) putting at most max_size bytes of item
@@ -166,11 +160,9 @@ char* point_forward(char* out, std::int16_t x, std::int16_t y) {
   return int_forward(int_forward(out, x), static_cast<std::int16_t>(state.page_max_y - y));
 }
 
-}  // namespace
-
-void ps_put_char(std::uint8_t c) { out_byte(c); }
-
-void ps_put_string(const char* s) {
+// ps_put_string a line at a time, for what does not fit the output buffer's
+// room.
+void put_string_lines(const char* s) {
   static constexpr std::uint8_t kLineEnd[] = {'\r', '\n'};
   for (;;) {
     const char* line_feed = std::strchr(s, '\n');
@@ -182,6 +174,48 @@ void ps_put_string(const char* s) {
     out_bytes(kLineEnd, sizeof kLineEnd);
     s = line_feed + 1;
   }
+}
+
+}  // namespace
+
+char* ps_reserve(std::size_t size) {
+  std::uint8_t* room = nullptr;
+  reserved_in_buffer = out_room(room) >= size;
+  reserved_start = reserved_in_buffer ? reinterpret_cast<char*>(room) : reserve_local;
+  return reserved_start;
+}
+
+void ps_commit(const char* end) {
+  const auto count = static_cast<std::size_t>(end - reserved_start);
+  if (reserved_in_buffer) {
+    out_commit(count);
+  } else {
+    out_bytes(reinterpret_cast<const std::uint8_t*>(reserve_local), count);
+  }
+}
+
+char* ps_make_int(char* out, std::int16_t value) { return int_forward(out, value); }
+
+char* ps_make_tenths(char* out, std::int16_t value) { return tenths_forward(out, value); }
+
+char* ps_make_point(char* out, std::int16_t x, std::int16_t y) { return point_forward(out, x, y); }
+
+void ps_put_char(std::uint8_t c) { out_byte(c); }
+
+void ps_put_bytes(const std::uint8_t* bytes, std::size_t count) { out_bytes(bytes, count); }
+
+void ps_put_string(const char* s) {
+  // Straight into the room while a byte and the CR it may need still fit;
+  // the rest, if any, a line at a time.
+  std::uint8_t* room = nullptr;
+  const std::size_t size = out_room(room);
+  std::size_t used = 0;
+  for (; *s != '\0' && used + 2 <= size; ++s) {
+    if (*s == '\n') room[used++] = '\r';
+    room[used++] = static_cast<std::uint8_t>(*s);
+  }
+  out_commit(used);
+  if (*s != '\0') put_string_lines(s);
 }
 
 const char* ps_format_number(std::int16_t value, int places) {
