@@ -102,7 +102,9 @@ class AlphaRun {
   }
 
  private:
-  char body_[kAlphaRunSize]{};
+  // Only the bytes before end_ are ever read: left unset, not cleared on
+  // every call.
+  char body_[kAlphaRunSize];
   char* end_ = body_;
 };
 
