@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the driver, the host and the tests twice, optimised and under
-# AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as errors,
-# and runs every test in both; then builds the fuzz targets with clang and
-# runs each for a few seconds from its seeds, so that a parser that breaks
-# shows at once. PSDRV_JOBS sets the parallel jobs (default: all processors).
+# Builds the driver, the host and the tests three times, optimised and under
+# AddressSanitizer and UndefinedBehaviorSanitizer with g++, and as a Release
+# build with clang++, with warnings as errors, and runs every test in each;
+# then builds the fuzz targets with clang and runs each for a few seconds
+# from its seeds, so that a parser that breaks shows at once. PSDRV_JOBS sets the parallel jobs (default: all processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -21,6 +21,8 @@ run "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run "$root/build/test-san" -DCMAKE_BUILD_TYPE=Debug -DPSDRV_SANITIZE=ON
+echo "== Release build with clang++"
+run "$root/build/test-clang" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 echo "== fuzz targets (a few seconds each)"
 PSDRV_JOBS=$jobs "$root/scripts/fuzz.sh" --smoke
 echo "all tests passed"

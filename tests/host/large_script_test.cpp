@@ -128,13 +128,17 @@ class ScriptMaker {
     return out + "\"";
   }
 
+  // Where one line takes several draws, each is made in a statement of its
+  // own: the order in which a + b evaluates its operands is the compiler's,
+  // and the script must be the same under every compiler.
   void random_call() {
     switch (rng_.in(0, 29)) {
       case 0:
       case 1:
       case 2: {
         const int n = rng_.chance(3) ? 2048 : rng_.in(1, rng_.chance(20) ? 400 : 40);
-        line(std::string(rng_.chance(80) ? "polyline " : "polymarker ") + points(n));
+        const std::string pts = points(n);
+        line(std::string(rng_.chance(80) ? "polyline " : "polymarker ") + pts);
         break;
       }
       case 3: {
@@ -143,8 +147,10 @@ class ScriptMaker {
         for (int end = rng_.in(0, 20); end < n && ends.size() < 100; end += rng_.in(2, 40)) {
           ends.push_back(2 * end);
         }
-        line(std::string(rng_.chance(50) ? "polyline_with_subpaths " : "fill_area_with_subpaths ") +
-             points(n) + " int=" + list(ends));
+        const std::string ends_list = list(ends);
+        const std::string pts = points(n);
+        line(std::string(rng_.chance(50) ? "polyline_with_subpaths " : "fill_area_with_subpaths ") + pts +
+             " int=" + ends_list);
         break;
       }
       case 4:
@@ -155,13 +161,18 @@ class ScriptMaker {
         line("set_line_type int=" + number(rng_.in(0, 9)));
         break;
       case 6:
-        line("set_line_end_styles int=" + number(rng_.in(0, 3)) + "," + number(rng_.in(0, 3)));
+      {
+        const std::string end = number(rng_.in(0, 3));
+        const std::string start = number(rng_.in(0, 3));
+        line("set_line_end_styles int=" + start + "," + end);
+      }
         line("set_user_line_style int=" + number(rng_.in(0, 65535)));
         break;
       case 7: {
         static const char* const kColourCalls[] = {"set_line_colour_index", "set_marker_colour_index",
                                                    "set_text_colour_index", "set_fill_colour_index"};
-        line(std::string(kColourCalls[rng_.in(0, 3)]) + " int=" + number(rng_.in(-1, 17)));
+        const std::string index = number(rng_.in(-1, 17));
+        line(std::string(kColourCalls[rng_.in(0, 3)]) + " int=" + index);
         break;
       }
       case 8:
@@ -188,15 +199,19 @@ class ScriptMaker {
         break;
       }
       case 12:
-        line(std::string(rng_.chance(50) ? "bar " : "filled_rectangle ") + points(2));
+      {
+        const std::string corners = points(2);
+        line(std::string(rng_.chance(50) ? "bar " : "filled_rectangle ") + corners);
         break;
+      }
       case 13:
         line("circle pts=" + list({coordinate(2550), coordinate(3300), 0, 0, rng_.in(-10, 2000), 0}));
         line("ellipse pts=" + list({coordinate(2550), coordinate(3300), rng_.in(0, 1500), rng_.in(0, 1500)}));
         break;
       case 14: {
         const std::string angles = " int=" + list({rng_.in(-3600, 7200), rng_.in(-3600, 7200)});
-        const std::string centre = number(coordinate(2550)) + "," + number(coordinate(3300));
+        const std::string centre_y = number(coordinate(3300));
+        const std::string centre = number(coordinate(2550)) + "," + centre_y;
         line("circular_arc pts=" + centre + ",0,0,0,0," + number(rng_.in(0, 1500)) + ",0" + angles);
         line("circular_pie pts=" + centre + ",0,0,0,0," + number(rng_.in(0, 1500)) + ",0" + angles);
         line("elliptical_arc pts=" + centre + "," + list({rng_.in(0, 900), rng_.in(0, 900)}) + angles);
@@ -204,19 +219,26 @@ class ScriptMaker {
         break;
       }
       case 15:
-        line(std::string(rng_.chance(50) ? "rounded_rectangle " : "filled_rounded_rectangle ") + points(2));
+      {
+        const std::string corners = points(2);
+        line(std::string(rng_.chance(50) ? "rounded_rectangle " : "filled_rounded_rectangle ") + corners);
         break;
+      }
       case 16: {
         const int n = rng_.in(1, 60);
         std::vector<int> flags;
         for (int i = 0; i < (n + 7) / 8; ++i) flags.push_back(rng_.in(0, 65535));
-        line(std::string(rng_.chance(50) ? "curved_outline " : "curved_fill_area ") + points(n) +
-             " int=" + list(flags));
+        const std::string flag_list = list(flags);
+        const std::string pts = points(n);
+        line(std::string(rng_.chance(50) ? "curved_outline " : "curved_fill_area ") + pts + " int=" + flag_list);
         break;
       }
       case 17:
-        line("set_clipping int=" + number(rng_.in(0, 1)) + " " + points(2));
+      {
+        const std::string corners = points(2);
+        line("set_clipping int=" + number(rng_.in(0, 1)) + " " + corners);
         break;
+      }
       case 18: {
         static const int kFaces[] = {1, 2, 14, 128, 200, 201, 202, 3, 99};
         line("set_text_face int=" + number(kFaces[rng_.in(0, 8)]));
@@ -238,13 +260,19 @@ class ScriptMaker {
         break;
       case 21:
       case 22:
-        line("graphic_text pts=" + list({coordinate(2550), coordinate(3300)}) +
-             " int=" + quoted_text(rng_.in(0, 120)));
+      {
+        const std::string text = quoted_text(rng_.in(0, 120));
+        line("graphic_text pts=" + list({coordinate(2550), coordinate(3300)}) + " int=" + text);
         break;
+      }
       case 23:
+      {
+        const std::string text = quoted_text(rng_.in(0, 100));
+        const std::string flags = list({rng_.in(0, 1), rng_.in(0, 1)});
         line("justified_text pts=" + list({coordinate(2550), coordinate(3300), rng_.in(-100, 2500), 0}) +
-             " int=" + list({rng_.in(0, 1), rng_.in(0, 1)}) + "," + quoted_text(rng_.in(0, 100)));
+             " int=" + flags + "," + text);
         break;
+      }
       case 24: {
         const int n = rng_.in(1, 60);
         std::vector<int> positions = {coordinate(2550), coordinate(3300)};
@@ -252,7 +280,8 @@ class ScriptMaker {
           positions.push_back(rng_.in(-200, 200));
           positions.push_back(rng_.in(-200, 200));
         }
-        line("positioned_text pts=" + list(positions) + " int=" + quoted_text(n));
+        const std::string text = quoted_text(n);
+        line("positioned_text pts=" + list(positions) + " int=" + text);
         break;
       }
       case 25: {
@@ -278,9 +307,10 @@ class ScriptMaker {
       }
       case 26: {
         static const char* const kImages[] = {"BW1", "BW4", "GREY2", "GREY4", "GREY8", "COLOUR3", "COLOUR4", "NONE"};
+        const std::string area = list({rng_.in(0, 2000), rng_.in(0, 2800), rng_.in(100, 2549), rng_.in(100, 3299)});
+        const char* const image = kImages[rng_.in(0, 7)];
         line("bit_image int=" + list({rng_.in(0, 1), rng_.in(0, 1), rng_.in(0, 1), rng_.in(0, 2), rng_.in(0, 2)}) +
-             ",\"E:\\\\" + kImages[rng_.in(0, 7)] + ".IMG\" " +
-             "pts=" + list({rng_.in(0, 2000), rng_.in(0, 2800), rng_.in(100, 2549), rng_.in(100, 3299)}));
+             ",\"E:\\\\" + image + ".IMG\" pts=" + area);
         if (rng_.chance(10)) {
           line("set_bit_image_values int=" + list({rng_.in(0, 4), rng_.in(-1, 300), rng_.in(0, 300)}));
         }
@@ -288,8 +318,10 @@ class ScriptMaker {
       }
       case 27: {
         static const char* const kFiles[] = {"PLAIN.PS", "BINARY.EPS", "ATEND.PS"};
+        const std::string corners = points(2);
+        const char* const file = kFiles[rng_.in(0, 2)];
         line("include_postscript_file int=" + list({rng_.in(0, 3) == 0 ? 0 : 1, rng_.in(0, 1), 0}) +
-             ",\"E:\\\\" + kFiles[rng_.in(0, 2)] + "\" " + points(2));
+             ",\"E:\\\\" + file + "\" " + corners);
         break;
       }
       case 28:
