@@ -20,7 +20,7 @@ const std::string kLetterHead = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 612
 const std::string kSmallHead = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n";
 const std::string kNewLevel = "svobj restore gr gs /svobj save def\n";
 const std::string kWholePageClip = "0 3299 2549 3299 2549 0 0 0 np mto lto lto lto clip np\n";
-// The spec'd placement of the letter box into (100, 200)-(1299, 1099), stretched.
+// The letter box placed into (100, 200)-(1299, 1099), stretched.
 const std::string kLetterStretched =
     "100 3099 100 2200 1299 2200 1299 3099 np mto lto lto lto clip np\n"
     "100 2200 translate 300 72 div dup scale\n"

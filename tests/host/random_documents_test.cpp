@@ -32,7 +32,7 @@ class RandomDocuments : public PsdrvBinary, public ::testing::WithParamInterface
  protected:
   // Copies the run to where it outlives the test, with a script that
   // repeats it.
-  void keep_run(const fs::path& where, const RandomRun& spec) {
+  void keep_run(const fs::path& where, const RandomRun& random_run) {
     const fs::path kept = where / ("seed-" + std::to_string(GetParam()));
     std::error_code error;
     fs::remove_all(kept, error);
@@ -44,21 +44,21 @@ class RandomDocuments : public PsdrvBinary, public ::testing::WithParamInterface
                                    << "cd \"$(dirname \"$0\")\" && " << PSDRV_BINARY
                                    << " --driver-dir drv --drive E=data calls.txt\n";
     fs::permissions(kept / "REPEAT", fs::perms::owner_exec, fs::perm_options::add, error);
-    std::ofstream(kept / "calls.txt") << spec.script;
+    std::ofstream(kept / "calls.txt") << random_run.script;
   }
 };
 
 TEST_P(RandomDocuments, PrintWithoutErrorWithinLevel1Limits) {
   PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
-  const RandomRun spec = make_random_run(GetParam(), dir_);
+  const RandomRun random_run = make_random_run(GetParam(), dir_);
   RunOptions options;
-  options.input = spec.script;
+  options.input = random_run.script;
   options.time_bound = 120;
-  const RunResult r = run(spec.options, options);
+  const RunResult r = run(random_run.options, options);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("alert"), std::string::npos) << r.err;
-  for (const std::string& document : spec.documents) {
+  for (const std::string& document : random_run.documents) {
     SCOPED_TRACE(document);
     ASSERT_TRUE(fs::exists(dir_ / document));
     test::RenderOptions render;
@@ -69,10 +69,10 @@ TEST_P(RandomDocuments, PrintWithoutErrorWithinLevel1Limits) {
   }
   if (HasFailure()) {
     const fs::path kept = fs::current_path() / "random-document-failures";
-    keep_run(kept, spec);
-    ADD_FAILURE() << "seed " << GetParam() << " (" << spec.summary << ") kept in " << kept.string();
+    keep_run(kept, random_run);
+    ADD_FAILURE() << "seed " << GetParam() << " (" << random_run.summary << ") kept in " << kept.string();
   } else if (const char* keep = std::getenv("PSDRV_RANDOM_RUNS_KEEP"); keep != nullptr && *keep != '\0') {
-    keep_run(keep, spec);
+    keep_run(keep, random_run);
   }
 }
 

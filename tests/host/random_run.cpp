@@ -741,8 +741,8 @@ RandomRun make_random_run(std::uint32_t seed, const fs::path& dir) { return RunM
 std::vector<std::uint32_t> random_run_seeds(std::uint32_t default_count) {
   std::uint32_t first = 0;
   std::uint32_t last = default_count - 1;
-  if (const char* spec = std::getenv("PSDRV_RANDOM_RUNS"); spec != nullptr && *spec != '\0') {
-    const std::string text = spec;
+  if (const char* range = std::getenv("PSDRV_RANDOM_RUNS"); range != nullptr && *range != '\0') {
+    const std::string text = range;
     const std::size_t dash = text.find('-');
     if (dash == std::string::npos) {
       last = static_cast<std::uint32_t>(std::stoul(text)) - 1;
