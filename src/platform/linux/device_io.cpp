@@ -20,15 +20,15 @@ bool is_fifo_path(const char* path) {
   return ::stat(path, &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
+}  // namespace
+
 int open_retrying(const char* path, int flags) {
   int fd = -1;
   do {
-    fd = ::open(path, flags);
+    fd = ::open(path, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
-
-}  // namespace
 
 long long now_ms() {
   timespec t{};
@@ -43,7 +43,8 @@ void pause_briefly() {
 
 int open_output_device(const char* path, bool with_read) {
   constexpr int kFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-  const bool fifo = is_fifo_path(path);
+  // Written to only, the open needs no look at what the path is.
+  const bool fifo = with_read && is_fifo_path(path);
   int fd = open_retrying(path, (with_read && !fifo ? O_RDWR : O_WRONLY) | kFlags);
   if (fd < 0 && with_read && !fifo && errno != ENOENT && errno != ENXIO) {
     fd = open_retrying(path, O_WRONLY | kFlags);

@@ -15,6 +15,10 @@ long long now_ms();
 // must not make its caller spin.
 void pause_briefly();
 
+// open() again while a signal interrupts it; a file it creates gets mode
+// 0666 less the umask. Returns the descriptor, -1 on failure.
+int open_retrying(const char* path, int flags);
+
 // Opens a host device or file for output, non-blocking and without becoming
 // the controlling terminal. A FIFO is opened for writing only, whatever was
 // asked: a process that also reads it reads its own bytes back, and keeps a

@@ -145,14 +145,6 @@ Device device_of(const char* name) {
   return {};
 }
 
-int open_retrying(const char* path, int flags) {
-  int fd = -1;
-  do {
-    fd = ::open(path, flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 bool set_blocking(int fd) {
   const int status = fcntl(fd, F_GETFL);
   return status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
@@ -276,15 +268,20 @@ struct LinuxDosFiles::Impl {
   bool admit_writer(int fd) const { return guard == nullptr || guard->admit_writer(fd); }
 
   // Appends one component to the host path in out, matching it without
-  // regard to case when it does not exist as spelled.
+  // regard to case when it does not exist as spelled. *is_link, when asked
+  // for, tells whether the entry appended is a symbolic link.
   static bool append_component(char* out, std::size_t limit, std::size_t* length,
-                               const char* component, std::size_t n) {
+                               const char* component, std::size_t n, bool* is_link = nullptr) {
+    if (is_link != nullptr) *is_link = false;
     const std::size_t start = *length;
     if (start > 0 && out[start - 1] != '/' && !append(out, limit, length, "/", 1)) return false;
     const std::size_t dir_length = *length;
     if (!append(out, limit, length, component, n)) return false;
     struct stat st {};
-    if (lstat(out, &st) == 0) return true;
+    if (lstat(out, &st) == 0) {
+      if (is_link != nullptr) *is_link = S_ISLNK(st.st_mode);
+      return true;
+    }
     if ((n == 1 && component[0] == '.') || (n == 2 && component[0] == '.' && component[1] == '.')) {
       return true;
     }
@@ -312,7 +309,9 @@ struct LinuxDosFiles::Impl {
     out[dir_length] = '\0';
     // Nothing matched: keep the spelling, so that create() makes it so.
     const char* chosen = best[0] != '\0' ? best : spelled;
-    return append(out, limit, length, chosen, std::strlen(chosen));
+    if (!append(out, limit, length, chosen, std::strlen(chosen))) return false;
+    if (is_link != nullptr && best[0] != '\0') *is_link = lstat(out, &st) == 0 && S_ISLNK(st.st_mode);
+    return true;
   }
 
   // Maps the part of a DOS name after its drive letter under the drive's
@@ -346,13 +345,12 @@ struct LinuxDosFiles::Impl {
         std::size_t cut = length;
         while (cut > root_length && out[cut - 1] != '/') --cut;
         length = cut > root_length ? cut - 1 : root_length;
-        if (length == 0) length = 1;  // the root "/"
         out[length] = '\0';
         continue;
       }
-      if (!append_component(out, limit, &length, begin, n)) return false;
-      struct stat st {};
-      if (lstat(out, &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+      bool is_link = false;
+      if (!append_component(out, limit, &length, begin, n, &is_link)) return false;
+      if (!is_link) continue;
       char resolved[PATH_MAX];
       if (realpath(out, resolved) == nullptr || !inside(resolved)) return false;
       length = 0;

@@ -95,9 +95,8 @@ class PortDevices {
   void close(unsigned index) {
     if (index >= Ports) return;
     BiosPortDevice& p = ports_[index];
-    const std::string command = p.command;
     std::string reason = close_port_device(p, guard_);
-    if (!reason.empty()) failures_.push_back({index, command, std::move(reason)});
+    if (!reason.empty()) failures_.push_back({index, p.command, std::move(reason)});
   }
 
   // Ends every command that runs, and returns the failures of all commands
