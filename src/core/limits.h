@@ -47,11 +47,8 @@ inline constexpr std::size_t kFontPathSize = 66;
 inline constexpr std::size_t kBuiltinFonts = 13;
 inline constexpr std::size_t kFontInfoReadSize = 1024;
 
-// Text: a string body of 128 characters of up to four bytes each, and a NUL;
-// one character and a NUL; a line-printer run flushed at 128 bytes, which
-// the last character may overrun by three.
-inline constexpr std::size_t kTextScratchSize = 4 * kMaxIntIn + 1;
-inline constexpr std::size_t kCharScratchSize = 5;
+// Text: a line-printer run flushed at 128 bytes, which the last character
+// may overrun by three.
 inline constexpr std::size_t kAlphaRunFlush = 128;
 inline constexpr std::size_t kAlphaRunSize = kAlphaRunFlush + 4;
 

@@ -21,8 +21,8 @@ inline char* append_escaped_code(char* out, std::uint8_t code, bool reencoded);
 // below 4 (so a value above 255 is written as its low byte).
 char* append_octal_escape(char* out, int value);
 
-// The string body of count codes in out (out_size bytes, at least
-// kTextScratchSize for a whole int_in, or 4 count + 1), NUL-terminated; returns
+// The string body of count codes in out (out_size bytes; 4 count + 1 always
+// hold the whole body), NUL-terminated; returns
 // the end of the body, where the NUL stands. A code 0 ends the string.
 // Fonts with their own encoding are told by the "/mpf" last sent, so it runs
 // after text_setup.

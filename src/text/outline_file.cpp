@@ -3,8 +3,9 @@
 // unless it is the end segment, a length of four bytes (least significant
 // first) and that many bytes: type 1 holds text, which goes out unchanged,
 // type 2 eight-bit data, which the printer reads as hexadecimal text. The
-// file is taken through file_buffer in 1024-byte blocks and sent byte by
-// byte, so no more of a font than one block is ever held.
+// file is taken through file_buffer in 1024-byte blocks and a segment's
+// bytes are sent a block's run at a time, so no more of a font than one
+// block is ever held.
 #include "text/outline_file.h"
 
 #include <algorithm>
@@ -23,14 +24,21 @@ constexpr int kPfbLengthBytes = 4;
 
 enum class PfbWalk { kEndSegment, kEndBetweenSegments, kCutShort };
 
-// The next byte of the file; a refill that yields nothing ends the file.
-bool take_pfb_byte(std::uint16_t handle, std::uint8_t& byte) {
+// Makes sure file_buffer holds a byte not yet taken; a refill that yields
+// nothing ends the file.
+bool pfb_bytes_waiting(std::uint16_t handle) {
   if (state.pfb_pos >= state.pfb_len) {
     state.pfb_pos = 0;
     const std::uint16_t count = file_read(handle, state.file_buffer, kFileBufferSize);
     state.pfb_len = static_cast<std::int16_t>(std::min<std::size_t>(count, kFileBufferSize));
     if (state.pfb_len == 0) return false;
   }
+  return true;
+}
+
+// The next byte of the file.
+bool take_pfb_byte(std::uint16_t handle, std::uint8_t& byte) {
+  if (!pfb_bytes_waiting(handle)) return false;
   byte = state.file_buffer[state.pfb_pos];
   state.pfb_pos = static_cast<std::int16_t>(state.pfb_pos + 1);
   return true;
@@ -54,16 +62,19 @@ PfbWalk walk_pfb(std::uint16_t handle, bool send) {
       length |= static_cast<std::uint32_t>(b) << (8 * i);
     }
     // A signed length: 2^31 and more copy nothing.
-    const auto count = static_cast<std::int32_t>(length);
-    for (std::int32_t i = 0; i < count; ++i) {
-      std::uint8_t b = 0;
-      if (!take_pfb_byte(handle, b)) return PfbWalk::kCutShort;
-      if (!send) continue;
-      if (type == kPfbText) {
-        ps_put_char(b);
-      } else {
-        ps_put_hex_byte(b);
+    for (auto left = static_cast<std::int32_t>(length); left > 0;) {
+      if (!pfb_bytes_waiting(handle)) return PfbWalk::kCutShort;
+      const auto run = static_cast<std::int16_t>(std::min<std::int32_t>(left, state.pfb_len - state.pfb_pos));
+      if (send) {
+        const std::uint8_t* bytes = state.file_buffer + state.pfb_pos;
+        if (type == kPfbText) {
+          ps_put_bytes(bytes, static_cast<std::size_t>(run));
+        } else {
+          ps_put_hex_bytes(bytes, static_cast<std::size_t>(run), 0);
+        }
       }
+      state.pfb_pos = static_cast<std::int16_t>(state.pfb_pos + run);
+      left -= run;
     }
   }
 }

@@ -21,13 +21,6 @@ constexpr std::int16_t kPointSizeMode = 0;
 constexpr std::int16_t kHeightSizeMode = 1;
 constexpr std::int16_t kLastValign = 3;
 
-// One line of definitions, made in one reservation of at most max bytes.
-template <std::size_t max, typename Make>
-void put_line(Make make) {
-  static_assert(max <= kReserveMax);
-  ps_commit(make(ps_reserve(max)));
-}
-
 constexpr PsText kDef("def\n");
 
 // Encoding: the font keeps its own (0) or is re-encoded (1).
@@ -36,7 +29,7 @@ std::int16_t put_encoding(std::int16_t n) {
   if ((font.flags & kFontOwnEncoding) != 0) return 0;
   if ((font.flags & kFontEncoded) == 0) {
     static constexpr PsText kEncfont("encfont\n");
-    put_line<kNumberTextMax + kEncfont.length>([n](char* out) {
+    ps_put_made<kNumberTextMax + kEncfont.length>([n](char* out) {
       return ps_make_text(ps_make_int(out, n), kEncfont);
     });
     font.flags |= kFontEncoded;
@@ -78,7 +71,7 @@ bool put_size() {
     static constexpr PsText kPointsX("3 mul 72 div def ");
     static constexpr PsText kPointsY("3 mul 72 div def\n");
     static constexpr PsText kUnitsX("def ");
-    put_line<kX.length + kY.length + 2 * kNumberTextMax + kPointsX.length + kPointsY.length>(
+    ps_put_made<kX.length + kY.length + 2 * kNumberTextMax + kPointsX.length + kPointsY.length>(
         [x, y, points](char* out) {
           out = ps_make_int(ps_make_text(out, kX), x);
           out = points ? ps_make_text(out, kPointsX) : ps_make_text(out, kUnitsX);
@@ -96,7 +89,7 @@ bool put_size() {
 template <std::size_t N>
 void put_number(const PsText<N>& name, std::int16_t value, std::int16_t& sent) {
   if (value == sent) return;
-  put_line<2 * N + kNumberTextMax + kDef.length>([&name, value](char* out) {
+  ps_put_made<2 * N + kNumberTextMax + kDef.length>([&name, value](char* out) {
     return ps_make_text(ps_make_int(ps_make_text(out, name), value), kDef);
   });
   sent = value;

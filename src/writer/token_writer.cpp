@@ -18,7 +18,6 @@ namespace {
 
 // "-3276.8 " and its NUL are the longest number text.
 char number_text[kNumberTextMax + 1];
-char hex_text[3];
 
 // A reservation that did not find its room in the output buffer.
 char reserve_local[kReserveMax];
@@ -60,14 +59,6 @@ void put_text(const char* begin, const char* end) {
     return;
   }
   out_bytes(reinterpret_cast<const std::uint8_t*>(begin), count);
-}
-
-// Formats a text of at most max_size bytes with format(out), which returns
-// its end, in a reservation.
-template <std::size_t max_size, typename Format>
-void put_formatted(Format format) {
-  static_assert(max_size <= kReserveMax);
-  ps_commit(format(ps_reserve(max_size)));
 }
 
 // Writes count items, item(out, i) putting at most max_size bytes of item
@@ -196,7 +187,6 @@ void ps_commit(const char* end) {
 
 char* ps_make_int(char* out, std::int16_t value) { return int_forward(out, value); }
 
-char* ps_make_tenths(char* out, std::int16_t value) { return tenths_forward(out, value); }
 
 char* ps_make_point(char* out, std::int16_t x, std::int16_t y) { return point_forward(out, x, y); }
 
@@ -225,11 +215,11 @@ const char* ps_format_number(std::int16_t value, int places) {
 }
 
 void ps_put_int(std::int16_t value) {
-  put_formatted<kNumberTextMax>([value](char* out) { return int_forward(out, value); });
+  ps_put_made<kNumberTextMax>([value](char* out) { return int_forward(out, value); });
 }
 
 void ps_put_tenths(std::int16_t value) {
-  put_formatted<kNumberTextMax>([value](char* out) { return tenths_forward(out, value); });
+  ps_put_made<kNumberTextMax>([value](char* out) { return tenths_forward(out, value); });
 }
 
 void ps_put_fraction(std::int16_t value) {
@@ -271,10 +261,8 @@ void ps_put_fraction(std::int16_t value) {
 }
 
 void ps_put_hex_byte(std::uint8_t b) {
-  hex_text[0] = kHexPairs.text[2 * b];
-  hex_text[1] = kHexPairs.text[2 * b + 1];
-  hex_text[2] = '\0';
-  put_text(hex_text, hex_text + 2);
+  const char* const pair = kHexPairs.text + 2 * b;
+  put_text(pair, pair + 2);
 }
 
 void ps_put_hex_bytes(const std::uint8_t* data, std::size_t count, std::uint8_t flip) {
@@ -299,7 +287,7 @@ void ps_put_upper_hex_digits(const std::uint8_t* nibbles, std::size_t count) {
 }
 
 void ps_put_point(std::int16_t x, std::int16_t y) {
-  put_formatted<kPointTextMax>([x, y](char* out) { return point_forward(out, x, y); });
+  ps_put_made<kPointTextMax>([x, y](char* out) { return point_forward(out, x, y); });
 }
 
 void ps_put_points_backwards(const Point* points, std::size_t count) {

@@ -49,8 +49,9 @@ void ps_put_points_backwards(const Point* points, std::size_t count);
 
 // The most a reservation holds: the size of the output buffer.
 inline constexpr std::size_t kReserveMax = 1024;
-// The most ps_make_int or ps_make_tenths writes ("-3276.8 " and the bytes
-// its digit group may store past a shorter number), and ps_make_point.
+// The most ps_put_int, ps_put_tenths or ps_make_int writes ("-3276.8 " and
+// the bytes its digit group may store past a shorter number), and
+// ps_make_point.
 inline constexpr std::size_t kNumberTextMax = 9;
 inline constexpr std::size_t kPointTextMax = 2 * kNumberTextMax;
 
@@ -62,11 +63,18 @@ inline constexpr std::size_t kPointTextMax = 2 * kNumberTextMax;
 char* ps_reserve(std::size_t size);
 void ps_commit(const char* end);
 
-// The texts of ps_put_int, ps_put_tenths and ps_put_point, made at out;
-// each returns the end of its text.
+// The texts of ps_put_int and ps_put_point, made at out; each returns the
+// end of its text.
 char* ps_make_int(char* out, std::int16_t value);
-char* ps_make_tenths(char* out, std::int16_t value);
 char* ps_make_point(char* out, std::int16_t x, std::int16_t y);
+
+// A text of at most max_size bytes made by make(out), which returns its
+// end, in one reservation: a line of tokens in a single step.
+template <std::size_t max_size, typename Make>
+void ps_put_made(Make make) {
+  static_assert(max_size <= kReserveMax);
+  ps_commit(make(ps_reserve(max_size)));
+}
 
 // The text of ps_put_string, made at out: at most twice the length of s.
 // Returns its end. Also made when the program is compiled, for PsText.
