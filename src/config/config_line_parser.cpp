@@ -6,6 +6,7 @@
 #include "config/file_services.h"
 #include "config/font_request.h"
 #include "core/driver_state.h"
+#include "writer/int_math.h"
 
 namespace psdrv {
 namespace {
@@ -68,7 +69,7 @@ void set_margins(const std::uint8_t* text, const std::uint8_t* end) {
     std::int16_t points = 0;
     text = parse_number(text, end, points);
     margin = points_to_device(points);
-    if (margin < INT16_MIN || margin > INT16_MAX) return;
+    if (!fits_int16(margin)) return;
   }
   if (!fits_page(extent_less(state.page_max_x, margins[0], margins[1])) ||
       !fits_page(extent_less(state.page_max_y, margins[2], margins[3]))) {

@@ -70,7 +70,7 @@ inline constexpr std::size_t kGreyMapSize = 16;
 
 // Included files (escape 30).
 inline constexpr std::size_t kIncludeNameChars = 65;
-inline constexpr std::size_t kIncludeNameSize = 66;      // 65 characters and NUL
+inline constexpr std::size_t kIncludeNameSize = kIncludeNameChars + 1;  // and a NUL
 inline constexpr std::size_t kIncludeTrailerSize = 1024;  // the tail searched for a trailer's box
 inline constexpr std::size_t kIncludeAtendWindow = 20;    // "(atend)" this close after the box comment
 

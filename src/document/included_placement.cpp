@@ -8,7 +8,6 @@
 // keeps its upper edge, one taller than it its left edge.
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 #include "core/driver_state.h"
 #include "document/include_file.h"
@@ -21,11 +20,6 @@ namespace {
 struct Corners {
   std::int32_t x0, y0, x1, y1;
 };
-
-bool fits_16_bits(std::int32_t value) {
-  return value >= std::numeric_limits<std::int16_t>::min() &&
-         value <= std::numeric_limits<std::int16_t>::max();
-}
 
 std::int16_t narrow(std::int32_t value) { return static_cast<std::int16_t>(value); }
 
@@ -65,21 +59,21 @@ bool place_included_box(bool keep_box_proportions, IncludedPlacement& placement)
   const std::int32_t box_height = box[3] - box[1] + 1;
   // The printer would divide by a box without width or height. The box's
   // corner is written negated, so it must have a 16-bit negative.
-  if (box_width <= 0 || box_height <= 0 || !fits_16_bits(box_width) || !fits_16_bits(box_height))
+  if (box_width <= 0 || box_height <= 0 || !fits_int16(box_width) || !fits_int16(box_height))
     return false;
-  if (!fits_16_bits(-box[0]) || !fits_16_bits(-box[1])) return false;
+  if (!fits_int16(-box[0]) || !fits_int16(-box[1])) return false;
 
   Corners target{state.pts_in[0].x, state.pts_in[0].y, state.pts_in[1].x, state.pts_in[1].y};
   std::int32_t width = target.x1 - target.x0 + 1;
   std::int32_t height = target.y1 - target.y0 + 1;
-  if (!fits_16_bits(width) || !fits_16_bits(height)) return false;
+  if (!fits_int16(width) || !fits_int16(height)) return false;
   if (keep_box_proportions) keep_proportions(target, width, height, box_width, box_height);
 
   // A rectangle without width or height would show nothing, and its
   // singular scale would make some operators of the file fail.
   if (width == 0 || height == 0) return false;
   for (std::int32_t value : {target.x0, target.y0, target.x1, target.y1}) {
-    if (!fits_16_bits(value)) return false;
+    if (!fits_int16(value)) return false;
   }
   placement = {narrow(target.x0), narrow(target.y0), narrow(target.x1), narrow(target.y1),
                narrow(width),     narrow(height),    narrow(box_width), narrow(box_height)};

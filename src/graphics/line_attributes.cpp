@@ -54,19 +54,19 @@ void build_user_dash(std::uint16_t pattern) {
   append_dash(&length, "[", 1);
   unsigned expected = 1;
   int run = 0;
-  int numbers = 0;
   for (unsigned mask = kFirstDashBit; mask != 0; mask >>= 1) {
     const unsigned bit = (pattern & mask) != 0 ? 1u : 0u;
     if (bit != expected) {
       append_run(&length, run, true);
       run = 0;
-      ++numbers;
       expected ^= 1u;
     }
     ++run;
   }
-  ++numbers;
-  const bool closing_gap = numbers % 2 != 0;
+  // An odd count of runs, the last one drawn, needs a closing gap: the
+  // runs alternate from a drawn one, so the last is drawn when expected is
+  // back at 1.
+  const bool closing_gap = expected == 1u;
   append_run(&length, run, closing_gap);
   if (closing_gap) append_dash(&length, "0", 1);
   append_dash(&length, "]", 1);

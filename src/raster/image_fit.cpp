@@ -18,15 +18,10 @@ namespace {
 
 using Size = std::int32_t;
 
-bool fits_16(Size value) {
-  return value >= std::numeric_limits<std::int16_t>::min() &&
-         value <= std::numeric_limits<std::int16_t>::max();
-}
-
 // mul_div_round with every operand a 16-bit value and a quotient that stays
 // clear of the ends of the 16-bit range, where mul_div_round would cut it.
 std::optional<std::int16_t> scaled(Size a, Size b, Size c) {
-  if (!fits_16(a) || !fits_16(b) || !fits_16(c) || c == 0) return std::nullopt;
+  if (!fits_int16(a) || !fits_int16(b) || !fits_int16(c) || c == 0) return std::nullopt;
   const std::int64_t exact = static_cast<std::int64_t>(a) * b / c;
   if (std::llabs(exact) >= std::numeric_limits<std::int16_t>::max()) return std::nullopt;
   return mul_div_round(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
@@ -143,8 +138,8 @@ bool image_fit() {
   top += dy;
   bottom += dy;
   // Every corner and both sizes are written as 16-bit numbers.
-  if (!fits_16(left) || !fits_16(right) || !fits_16(top) || !fits_16(bottom) ||
-      !fits_16(area.width) || !fits_16(area.height)) {
+  if (!fits_int16(left) || !fits_int16(right) || !fits_int16(top) || !fits_int16(bottom) ||
+      !fits_int16(area.width) || !fits_int16(area.height)) {
     return false;
   }
   state.place_left = static_cast<std::int16_t>(left);
