@@ -22,7 +22,6 @@
 namespace psdrv::api {
 namespace {
 
-constexpr std::int16_t kOpenWorkstation = 1;
 
 // Bytes of an alert outside printable ASCII, as \xHH, so that the comment
 // stays one line and says exactly what was shown.
@@ -112,7 +111,7 @@ void CallRecorder::record_call(const std::int16_t* control, const std::int16_t* 
 }
 
 void CallRecorder::call_returned(const std::int16_t* control) {
-  if (control[kCtlOpcode] == kOpenWorkstation) handle_ = control[kCtlHandle];
+  if (control[kCtlOpcode] == kOpcodeOpenWorkstation) handle_ = control[kCtlHandle];
 }
 
 void CallRecorder::write_line(std::string line) {

@@ -23,6 +23,7 @@
 #include "core/driver_header.h"
 #include "core/limits.h"
 #include "host_alerts.h"
+#include "interpreter_defaults.h"
 #include "linux_services.h"
 #include "platform/linux/linux_parallel.h"
 #include "platform/linux/linux_serial.h"
@@ -40,8 +41,6 @@ static_assert(PSDRV_PTS_OUT_POINTS == kPtsOutPoints);
 constexpr char kRecordVariable[] = "PSDRV_RECORD";
 constexpr int kMaxPortIndex = 6;
 constexpr char kDriverDrive = 'C';
-constexpr char kInterpreterDevice[] = "pdfwrite";
-constexpr char kInterpreterOutput[] = "PSDRV.PDF";
 
 struct LoadedDriver {
   // Declared so that the services, which hold the alerts, go first, and the
@@ -177,7 +176,7 @@ void refuse_call(std::int16_t* control) {
   if (control == nullptr) return;
   control[kCtlPtsOutCount] = 0;
   control[kCtlIntOutCount] = 0;
-  if (control[kCtlOpcode] == 1) control[kCtlHandle] = 0;
+  if (control[kCtlOpcode] == kOpcodeOpenWorkstation) control[kCtlHandle] = 0;
 }
 
 int set_port_device(const char* function, bool serial, int n, const char* device) {
@@ -232,8 +231,8 @@ int psdrv_load(const char* driver_dir) noexcept {
       return fail(entry.function(), *error);
     }
     start_recording(*driver, *directory);
-    // psdrv's own default for the resident interpreter.
-    driver->services.use_ghostscript(kInterpreterDevice, kInterpreterOutput);
+    // The same resident interpreter as psdrv by default.
+    driver->services.use_ghostscript(host::kDefaultInterpreterDevice, host::kDefaultInterpreterOutput);
     driver->services.load(kDefaultPortIndex, driver->alerts);
     loaded = std::move(driver);
     reported_unloaded_call = false;

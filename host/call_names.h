@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/call_arrays.h"
+
 namespace psdrv::host {
 
 struct CallName {
@@ -24,7 +26,6 @@ struct CallName {
   std::string_view sub_field = {};  // for the plain escape and primitive opcodes
 };
 
-inline constexpr std::int16_t kOpcodeOpenWorkstation = 1;
 inline constexpr std::int16_t kOpcodeEscape = 5;
 inline constexpr std::int16_t kOpcodePrimitive = 11;
 

@@ -19,9 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kOpenWorkstation = 1;
-constexpr int kCloseWorkstation = 2;
-
 fs::path executable_dir() {
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
@@ -155,19 +152,19 @@ HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) 
 
     const ParamBlock block{control.data(), int_in_.data(), pts_in_.data(), int_out.data(),
                            pts_out.data()};
-    if (call.opcode == kOpenWorkstation) {
+    if (call.opcode == kOpcodeOpenWorkstation) {
       // The document still open is delivered first, as the driver's open
       // would deliver it, and is a document of its own.
       if (document_open_) end_open_document();
       tap_.begin_document();
     }
     const std::int16_t result = services_->call(block);
-    if (call.opcode == kOpenWorkstation) {
+    if (call.opcode == kOpcodeOpenWorkstation) {
       handle_ = control[kCtlHandle];
       // A good open answers 1; a failed one leaves no document behind.
       document_open_ = result == 1;
       if (!document_open_) tap_.drop_document();
-    } else if (call.opcode == kCloseWorkstation) {
+    } else if (call.opcode == kOpcodeCloseWorkstation) {
       document_open_ = false;
       tap_.end_document();
     }

@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kDriverDrive = 'C';
-constexpr std::int16_t kCloseWorkstation = 2;
 // Byte 0 the drive number (2 = C), then the directory: empty, the root.
 constexpr DriverDirectoryBlock kDriverDirectoryBlock[] = {2, 0};
 
@@ -203,14 +202,6 @@ std::optional<std::string> LinuxServices::set_parallel_command(unsigned number,
   return backends_->set_port_command("LPT", number, command, false);
 }
 
-bool LinuxServices::ghostscript_built() {
-#ifdef PSDRV_HAVE_GHOSTSCRIPT
-  return true;
-#else
-  return false;
-#endif
-}
-
 void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& device,
                                     [[maybe_unused]] const std::string& output_file) {
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
@@ -313,7 +304,7 @@ void LinuxServices::end_port_commands() {
 bool LinuxServices::output_off() const { return state.output_suppressed != 0; }
 
 std::int16_t LinuxServices::call(const ParamBlock& block) {
-  const bool closing = block.control != nullptr && block.control[kCtlOpcode] == kCloseWorkstation;
+  const bool closing = block.control != nullptr && block.control[kCtlOpcode] == kOpcodeCloseWorkstation;
   const std::int16_t result = driver_entry(block, 0, kDriverDirectoryBlock);
   print_notes();
   if (closing && installed_) end_port_commands();

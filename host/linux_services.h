@@ -80,8 +80,6 @@ class LinuxServices {
   // no tap.
   void set_document_tap(DocumentTap* tap) { tap_ = tap; }
 
-  // True when the resident interpreter can be Ghostscript's library.
-  static bool ghostscript_built();
   // Puts Ghostscript with this device and output file behind port type 3
   // from the next load() on; without it port type 3 finds no interpreter.
   // Does nothing when Ghostscript is not built in.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter_defaults.h"
 #include "platform/linux/linux_parallel.h"
 #include "platform/linux/linux_serial.h"
 
@@ -50,8 +51,8 @@ struct Options {
   std::vector<PortDevice> parallel_devices;  // --lpt
   InterpreterChoice interpreter =
       kGhostscriptBuilt ? InterpreterChoice::kGhostscript : InterpreterChoice::kNone;
-  std::string interpreter_device = "pdfwrite";  // a Ghostscript device
-  std::string interpreter_output = "PSDRV.PDF";  // its output file, as Ghostscript takes it
+  std::string interpreter_device = kDefaultInterpreterDevice;  // a Ghostscript device
+  std::string interpreter_output = kDefaultInterpreterOutput;  // its output file
 };
 
 // The highest COMn and LPTn: the ports of the serial and parallel backends,

@@ -14,6 +14,7 @@
 #include "call_names.h"
 #include "call_script.h"
 #include "host_session.h"
+#include "linux_services.h"
 #include "options.h"
 #include "preview.h"
 #include "quoted.h"
@@ -170,15 +171,15 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     call_count = check.calls();
   }
 
-  std::error_code ec;
   std::string driver_dir;
   if (options.driver_dir) {
-    if (!std::filesystem::is_directory(*options.driver_dir, ec)) {
+    // Absolute, so that drive C stays put whatever the driver does.
+    const std::optional<std::string> absolute = host::absolute_directory(*options.driver_dir);
+    if (!absolute) {
       return usage_error(
           err, "the driver directory " + host::quoted(*options.driver_dir) + " is not a directory");
     }
-    // Absolute, so that drive C stays put whatever the driver does.
-    driver_dir = std::filesystem::absolute(*options.driver_dir, ec).string();
+    driver_dir = *absolute;
   } else {
     driver_dir = default_driver_dir();
   }

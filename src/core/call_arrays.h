@@ -37,4 +37,9 @@ enum ControlIndex : unsigned {
   kCtlHandle = 6,
 };
 
+// The calls that open and close a workstation: the open hands back the
+// handle, and the close ends its document.
+inline constexpr std::int16_t kOpcodeOpenWorkstation = 1;
+inline constexpr std::int16_t kOpcodeCloseWorkstation = 2;
+
 }  // namespace psdrv

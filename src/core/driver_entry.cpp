@@ -46,7 +46,7 @@ void copy_call_in(const ParamBlock& block) {
 }
 
 void copy_call_out(const ParamBlock& block) {
-  if (state.control[kCtlOpcode] == 1) block.control[kCtlHandle] = state.control[kCtlHandle];
+  if (state.control[kCtlOpcode] == kOpcodeOpenWorkstation) block.control[kCtlHandle] = state.control[kCtlHandle];
   block.control[kCtlIntOutCount] = state.control[kCtlIntOutCount];
   block.control[kCtlPtsOutCount] = state.control[kCtlPtsOutCount];
 
