@@ -14,14 +14,12 @@
 // documents are kept in that directory.
 //
 //   psdrv_compare [--rounds N] [--only NAME,...] [--no-10x] [--times] [--work DIR]
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,7 +98,7 @@ Figures measure(const Settings& settings, const fs::path& work, const fs::path& 
     }
     settle(work.string());
     if (is_image(workload)) {
-      limit.push_back(hex_loop(limit_doc, pixels, picture_planes(workload) > 1, 1));
+      limit.push_back(hex_loop(limit_doc, pixels, picture_planes(workload) > 1));
     } else {
       if (document.empty()) document = read_bytes(entry_doc);
       limit.push_back(write_blocks(limit_doc, document));

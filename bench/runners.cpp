@@ -145,7 +145,6 @@ namespace {
 class BlockFile {
  public:
   explicit BlockFile(const std::string& path) {
-    std::filesystem::remove(path);
     handle_ = files_.create(path.c_str());
     if (handle_ == 0) throw std::runtime_error("cannot create " + path);
   }
@@ -202,16 +201,15 @@ std::vector<std::uint8_t> picture_pixels(const encoder::PlanePicture& picture) {
   return pixels;
 }
 
-double hex_loop(const std::string& path, std::span<const std::uint8_t> pixels, bool samples,
-                int pages) {
+double hex_loop(const std::string& path, std::span<const std::uint8_t> pixels, bool samples) {
   static constexpr char kHex[] = "0123456789abcdef";
+  // The last round's file goes before the clock starts, as in write_blocks.
+  std::filesystem::remove(path);
   const double start = now_seconds();
   BlockFile file(path);
-  for (int page = 0; page < pages; ++page) {
-    for (const std::uint8_t p : pixels) {
-      if (!samples) file.put(static_cast<std::uint8_t>(kHex[p >> 4]));
-      file.put(static_cast<std::uint8_t>(kHex[p & 15]));
-    }
+  for (const std::uint8_t p : pixels) {
+    if (!samples) file.put(static_cast<std::uint8_t>(kHex[p >> 4]));
+    file.put(static_cast<std::uint8_t>(kHex[p & 15]));
   }
   file.close();
   return now_seconds() - start;

@@ -3,8 +3,6 @@
 // written as a call script, the byte-sink limit, and whole programs.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -13,10 +11,6 @@
 
 #include "plane_picture.h"
 #include "workloads.h"
-
-namespace psdrv::host {
-class LinuxServices;
-}
 
 namespace psdrv::bench {
 
@@ -83,10 +77,9 @@ double write_blocks(const std::string& path, std::span<const std::uint8_t> bytes
 // plane, or one grey sample a byte.
 std::vector<std::uint8_t> picture_pixels(const encoder::PlanePicture& picture);
 // The limit of the images: the pixels turned into hexadecimal by a plain
-// loop and written the same way, `pages` times; two digits a byte of one
+// loop and written the same way to a new file; two digits a byte of one
 // plane, one a grey sample (4 bits). Returns seconds.
-double hex_loop(const std::string& path, std::span<const std::uint8_t> pixels, bool samples,
-                int pages);
+double hex_loop(const std::string& path, std::span<const std::uint8_t> pixels, bool samples);
 
 // A program run to its end.
 struct ProgramRun {

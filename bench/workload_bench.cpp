@@ -70,7 +70,7 @@ void BM_Limit(benchmark::State& bench, Workload workload) {
   const std::string doc = document_path(workload, "-limit.ps");
   if (is_image(workload)) {
     const auto pixels = picture_pixels(page_picture(picture_planes(workload)));
-    for (auto _ : bench) hex_loop(doc, pixels, picture_planes(workload) > 1, 1);
+    for (auto _ : bench) hex_loop(doc, pixels, picture_planes(workload) > 1);
   } else {
     const std::string source = document_path(workload, "-entry.ps");
     if (!fs::exists(source)) {

@@ -1,5 +1,5 @@
 // The input of the call-stream fuzz target (driver_calls_fuzz.cpp), and its
-// writer, which turns call scripts into seeds (call_seeds.cpp). Both sides
+// writer, which turns call scripts into seeds (make_seeds.cpp). Both sides
 // live here so that they cannot drift apart.
 //
 // An input is a header of device faults, then calls, each:

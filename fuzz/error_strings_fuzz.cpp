@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "fuzz_platform.h"
 #include "output/alerts.h"
+#include "support/error_entries.h"
 
 namespace {
 
@@ -21,21 +23,10 @@ struct Expected {
 };
 
 Expected model(const std::string& file, int number) {
-  Expected fallback;
-  std::size_t at = 0;
-  for (int tilde = 0; tilde <= number; ++tilde) {
-    at = file.find('~', at);
-    if (at == std::string::npos) return fallback;
-    ++at;
-  }
-  const std::size_t end = file.find('~', at);
-  if (end == std::string::npos) return fallback;
-  std::string entry;
-  for (std::size_t i = at; i < end; ++i) {
-    if (static_cast<std::uint8_t>(file[i]) >= 0x20) entry += file[i];
-  }
-  if (entry.empty() || entry.size() > 255) return fallback;
-  return {static_cast<std::int16_t>(static_cast<std::uint8_t>(entry[0]) - '0'), entry.substr(1)};
+  const std::optional<std::string> entry = psdrv::test::error_entry(file, number);
+  if (!entry || entry->size() > 255) return {};
+  const std::string& text = *entry;
+  return {static_cast<std::int16_t>(static_cast<std::uint8_t>(text[0]) - '0'), text.substr(1)};
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "core/call_arrays.h"
 #include "core/driver_entry.h"
 #include "core/driver_state.h"
-#include "output/out_byte.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_devices.h"
 #include "platform/sim/sim_files.h"
@@ -49,13 +48,12 @@ struct FuzzPlatform {
     installed_ = true;
   }
 
-  // Closes what the input left open while its services still stand, and
-  // forgets them.
+  // Closes what the input left open while its services still stand (a
+  // fresh load does), and forgets them.
   void uninstall() {
     if (!installed_) return;
-    close_open_channel();
-    install_platform({});
     fresh_load();
+    install_platform({});
     installed_ = false;
   }
 
