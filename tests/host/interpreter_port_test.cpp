@@ -37,17 +37,6 @@ const std::string kTwoPages =
 // defines.
 const std::string kUndefinedMark = "yaxdict begin /UserSoP { psdrvnosuchname } def end\n";
 
-// The width and height of a PNG file, from its header; 0 x 0 when it is none.
-std::pair<unsigned, unsigned> png_size(const std::string& data) {
-  if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
-  auto word = [&](std::size_t at) {
-    unsigned value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(data[at + i]);
-    return value;
-  };
-  return {word(16), word(20)};
-}
-
 // Skips a test that needs the interpreter on Ghostscript's library.
 #define PSDRV_SKIP_WITHOUT_LIBGS()                                      \
   do {                                                                  \
@@ -62,11 +51,7 @@ class InterpreterPort : public PsdrvBinary {
   // A driver directory with the shipped files and a preamble that ends with
   // what a site added.
   std::string site_driver_dir(const std::string& addition) {
-    const fs::path driver = dir_ / "site-driver";
-    fs::create_directory(driver);
-    for (const char* file : {"ps1.pre", "ps2.pre", "PRTRERR.STR", "POSTSCPT.CNF"}) {
-      fs::copy_file(fs::path(PSDRV_SOURCE_DIR) / "driver" / file, driver / file);
-    }
+    const fs::path driver = copy_driver_dir("site-driver");
     write_file(driver / "ps2.pre", read_file(driver / "ps2.pre") + addition);
     return driver.string();
   }
@@ -115,7 +100,7 @@ TEST_F(InterpreterPort, PnggrayWritesOnePngAPage) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   for (const char* page : {"page-1.png", "page-2.png"}) {
-    EXPECT_EQ(png_size(read_file(dir_ / page)), std::make_pair(612u, 792u)) << page;
+    EXPECT_EQ(png_size(dir_ / page), (PngSize{612, 792})) << page;
   }
   EXPECT_FALSE(fs::exists(dir_ / "page-3.png"));
   EXPECT_FALSE(fs::exists(dir_ / "PSDRV.PDF"));

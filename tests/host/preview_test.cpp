@@ -45,28 +45,6 @@ TEST(PreviewFile, KindByExtensionAndPageNames) {
   }
 }
 
-// Width and height from a PNG file's header.
-struct PngSize {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
-
-PngSize png_size(const fs::path& path) {
-  const std::string bytes = read_file(path);
-  PngSize size;
-  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return size;
-  auto word = [&](std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-  };
-  size.width = word(16);
-  size.height = word(20);
-  return size;
-}
-
 class Preview : public PsdrvBinary {
  protected:
   void SetUp() override { PSDRV_SKIP_WITHOUT_GHOSTSCRIPT(); }

@@ -25,6 +25,17 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
+PngSize png_size(const fs::path& path) {
+  const std::string data = read_file(path);
+  if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {};
+  auto word = [&](std::size_t at) {
+    unsigned value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(data[at + i]);
+    return value;
+  };
+  return {word(16), word(20)};
+}
+
 void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }

@@ -39,6 +39,14 @@ std::vector<std::string> split_words(const std::string& line);
 // Line ends as the driver writes them: every LF of driver text leaves as CR LF.
 std::string with_crlf(const std::string& text);
 
+// Width and height from a PNG file's header; 0 x 0 when the file is none.
+struct PngSize {
+  unsigned width = 0;
+  unsigned height = 0;
+  bool operator==(const PngSize&) const = default;
+};
+PngSize png_size(const std::filesystem::path& path);
+
 class PsdrvBinary : public ::testing::Test {
  protected:
   PsdrvBinary();
