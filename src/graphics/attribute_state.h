@@ -23,6 +23,16 @@ enum FillInterior : std::int16_t {
   kInteriorUser = 4,
 };
 
+// Bits of text_effects: the font style (bold, light, italic) and underline.
+inline constexpr std::int16_t kEffectBold = 1;
+inline constexpr std::int16_t kEffectLight = 2;
+inline constexpr std::int16_t kEffectItalic = 4;
+inline constexpr std::int16_t kEffectUnderline = 8;
+inline constexpr std::int16_t kEffectBits = 0x0F;
+
+// Where the size of graphic text comes from (text_size_mode).
+enum TextSizeMode : std::int16_t { kSizeFromPoints = 0, kSizeFromHeight = 1, kSizeFromDevice = 2 };
+
 struct AttributeState {
   std::int16_t line_type = 1;           // 1..7, as last written
   std::int16_t line_width = 1;          // odd, as last written
@@ -54,7 +64,7 @@ struct AttributeState {
   std::int16_t text_width = 0;
   std::int16_t text_size_x = 1200;      // hundredths of a point
   std::int16_t text_size_y = 1200;
-  std::int16_t text_size_mode = 0;      // 0 point size, 1 height of opcode 12, 2 escape 18501
+  std::int16_t text_size_mode = kSizeFromPoints;  // or the height of opcode 12, or escape 18501
   std::int16_t text_rotation = 0;       // whole degrees
   std::int16_t text_halign = 0;
   std::int16_t text_valign = 0;

@@ -11,11 +11,6 @@
 namespace psdrv {
 namespace {
 
-// Which size graphic text uses.
-constexpr std::int16_t kSizeFromPoints = 0;
-constexpr std::int16_t kSizeFromHeight = 1;
-constexpr std::int16_t kSizeFromDevice = 2;
-
 // Sizes in points are kept in hundredths, at least one point, at most what
 // a signed word holds.
 constexpr int kHundredths = 100;
@@ -28,7 +23,6 @@ constexpr int kTwelvePoints = 12;
 constexpr std::int16_t kFaceNotLoaded = 1;
 constexpr std::int16_t kLastHalign = 2;
 constexpr std::int16_t kLastValign = 5;
-constexpr std::int16_t kEffectBits = 0x0F;
 
 // Width and height of the text, in both reply points.
 void reply_size(std::int16_t width, std::int16_t height) {

@@ -12,11 +12,6 @@
 namespace psdrv {
 namespace {
 
-constexpr std::int16_t kBold = 1;
-constexpr std::int16_t kLight = 2;
-constexpr std::int16_t kItalic = 4;
-constexpr std::int16_t kUnderline = 8;
-
 constexpr std::int16_t kRaisedSize = 800;
 constexpr std::int16_t kNormalSize = 1200;
 
@@ -65,14 +60,14 @@ void use_alpha_attributes() {
 
 void apply_alpha_command(std::int16_t command) {
   switch (command) {
-    case '0': switch_effect(kBold, true); break;
-    case '1': switch_effect(kBold, false); break;
-    case '2': switch_effect(kItalic, true); break;
-    case '3': switch_effect(kItalic, false); break;
-    case '4': switch_effect(kUnderline, true); break;
-    case '5': switch_effect(kUnderline, false); break;
-    case 'E': switch_effect(kLight, true); break;
-    case 'F': switch_effect(kLight, false); break;
+    case '0': switch_effect(kEffectBold, true); break;
+    case '1': switch_effect(kEffectBold, false); break;
+    case '2': switch_effect(kEffectItalic, true); break;
+    case '3': switch_effect(kEffectItalic, false); break;
+    case '4': switch_effect(kEffectUnderline, true); break;
+    case '5': switch_effect(kEffectUnderline, false); break;
+    case 'E': switch_effect(kEffectLight, true); break;
+    case 'F': switch_effect(kEffectLight, false); break;
     case '6': switch_raise(state.alpha_super, 1, kSuperscriptOn, kRaisedSize); break;
     case '7': switch_raise(state.alpha_super, 0, kSuperscriptOff, kNormalSize); break;
     case '8': switch_raise(state.alpha_sub, 1, kSubscriptOn, kRaisedSize); break;

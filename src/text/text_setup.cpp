@@ -16,9 +16,6 @@ namespace psdrv {
 namespace {
 
 constexpr std::int16_t kStyleBits = kFontStyleMask;
-constexpr std::int16_t kUnderlineBit = 8;
-constexpr std::int16_t kPointSizeMode = 0;
-constexpr std::int16_t kHeightSizeMode = 1;
 constexpr std::int16_t kLastValign = 3;
 
 constexpr PsText kDef("def\n");
@@ -51,7 +48,7 @@ void put_mpf(std::int16_t mpf) {
 bool put_size() {
   bool changed = false;
   if (state.text_size_mode != state.sent_size_mode) {
-    if (state.text_size_mode == kHeightSizeMode) {
+    if (state.text_size_mode == kSizeFromHeight) {
       ps_put_text(PsText("/tszabs true def\n"));
     } else {
       ps_put_text(PsText("/tszabs false def\n"));
@@ -61,7 +58,7 @@ bool put_size() {
     state.sent_yscale = kNothingSent;
     changed = true;
   }
-  const bool points = state.text_size_mode == kPointSizeMode;
+  const bool points = state.text_size_mode == kSizeFromPoints;
   const std::int16_t x = points ? state.text_size_x : state.text_width;
   const std::int16_t y = points ? state.text_size_y : state.text_height;
   if (x != state.sent_xscale || y != state.sent_yscale) {
@@ -96,7 +93,7 @@ void put_number(const PsText<N>& name, std::int16_t value, std::int16_t& sent) {
 }
 
 void put_underline() {
-  const auto underline = static_cast<std::int16_t>(state.text_effects & kUnderlineBit);
+  const auto underline = static_cast<std::int16_t>(state.text_effects & kEffectUnderline);
   if (underline == state.sent_underline) return;
   if (underline != 0) {
     ps_put_text(PsText("/tunder true def\n"));
