@@ -71,6 +71,7 @@ class TappedSerial final : public SerialBios {
   }
   std::uint16_t receive(std::uint8_t port) override { return inner_.receive(port); }
   std::uint16_t status(std::uint8_t port) override { return inner_.status(port); }
+  bool installed(std::uint8_t port) override { return inner_.installed(port); }
 
  private:
   SerialBios& inner_;
@@ -88,6 +89,7 @@ class TappedParallel final : public ParallelBios {
     return status;
   }
   std::uint8_t status(std::uint8_t port) override { return inner_.status(port); }
+  bool installed(std::uint8_t port) override { return inner_.installed(port); }
 
  private:
   ParallelBios& inner_;

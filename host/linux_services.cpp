@@ -10,6 +10,7 @@
 #include "document_tap.h"
 #include "output/alerts.h"
 #include "output/out_byte.h"
+#include "platform/linux/failure_notes.h"
 #include "platform/linux/file_guard.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_dos_files.h"
@@ -45,25 +46,34 @@ constexpr const char* kPreambleFiles[] = {"C:\\PS1.PRE", "C:\\PS2.PRE"};
 std::string base_name(const char* dos_name) { return std::string(dos_name + 3); }
 
 // The alert service the driver sees: the services' notes that explain an
-// alert are printed before it is shown.
-class NotesFirst final : public AlertService {
+// alert are printed before it is shown, and the system's reason for the
+// failure it reports (the path and why) after it.
+class NotesAround final : public AlertService {
  public:
-  void set(AlertService* alerts, std::function<void()> print_notes) {
+  void set(AlertService* alerts, std::function<void()> print_notes,
+           std::function<void()> print_reason) {
     alerts_ = alerts;
     print_notes_ = std::move(print_notes);
+    print_reason_ = std::move(print_reason);
   }
   void show(AlertBlock& block) override {
-    try {
-      if (print_notes_) print_notes_();
-    } catch (...) {
-      // A note that cannot be printed is lost; the alert is still shown.
-    }
+    print(print_notes_);
     if (alerts_ != nullptr) alerts_->show(block);
+    print(print_reason_);
   }
 
  private:
+  // A note that cannot be printed is lost; the alert is still shown.
+  static void print(const std::function<void()>& notes) {
+    try {
+      if (notes) notes();
+    } catch (...) {
+    }
+  }
+
   AlertService* alerts_ = nullptr;
   std::function<void()> print_notes_;
+  std::function<void()> print_reason_;
 };
 
 }  // namespace
@@ -79,12 +89,16 @@ struct LinuxServices::Backends {
   std::unique_ptr<GhostscriptInterpreter> ghostscript;
 #endif
   std::unique_ptr<TappedServices> tapped;
-  NotesFirst alerts;
+  FailureNotes failures;
+  NotesAround alerts;
 
   Backends() {
     files.set_guard(&guard);
     serial.set_guard(&guard);
     parallel.set_guard(&guard);
+    files.set_failure_notes(&failures);
+    serial.set_failure_notes(&failures);
+    parallel.set_failure_notes(&failures);
   }
 
   std::optional<std::string> set_port(const char* kind, unsigned number, const std::string& device,
@@ -226,7 +240,8 @@ void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {
   services.clock = &backends_->clock;
   services.serial = &backends_->serial;
   services.parallel = &backends_->parallel;
-  backends_->alerts.set(&alerts, [this] { print_notes(); });
+  backends_->alerts.set(&alerts, [this] { print_notes(); }, [this] { print_failure_reason(); });
+  backends_->failures.clear();
   services.alerts = &backends_->alerts;
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   services.interpreter = backends_->ghostscript.get();
@@ -276,6 +291,12 @@ void LinuxServices::print_notes() {
           << std::flush;
 }
 
+void LinuxServices::print_failure_reason() {
+  const std::string reason = backends_->failures.take_output_failure();
+  if (reason.empty() || notes_ == nullptr) return;
+  *notes_ << "psdrv: " << host::escaped(reason) << '\n' << std::flush;
+}
+
 void LinuxServices::end_port_commands() {
   struct Ended {
     const char* kind;
@@ -305,6 +326,8 @@ bool LinuxServices::output_off() const { return state.output_suppressed != 0; }
 
 std::int16_t LinuxServices::call(const ParamBlock& block) {
   const bool closing = block.control != nullptr && block.control[kCtlOpcode] == kOpcodeCloseWorkstation;
+  // A reason belongs to the alert of its own call.
+  backends_->failures.clear();
   const std::int16_t result = driver_entry(block, 0, kDriverDirectoryBlock);
   print_notes();
   if (closing && installed_) end_port_commands();

@@ -118,6 +118,9 @@ class LinuxServices {
   // Prints what the services noted during a call (a DOS device name that
   // opens nothing): before the alert it explains, or after the call.
   void print_notes();
+  // Prints the path and the system's reason for the output failure that an
+  // alert has just reported, when a backend noted one.
+  void print_failure_reason();
 
   struct Backends;
   std::unique_ptr<Backends> backends_;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/driver_state.h"
+#include "output/alerts.h"
 #include "output/port_ops.h"
 #include "platform/platform.h"
 
@@ -28,6 +29,11 @@ constexpr std::array<PortOps, kPortTypes> kPorts = {{
 }  // namespace
 
 void port_close_nothing() {}
+
+void fail_missing_port() {
+  alert_error(kAlertCannotCreateFile);
+  raise_output_suppressed();
+}
 
 void release_out_buffer() {
   if (state.out_buffer != nullptr) platform().memory->release(state.out_buffer);

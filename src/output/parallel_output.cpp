@@ -1,8 +1,9 @@
 // Port type 2: a parallel port. A failing printer is retried for 30 seconds,
 // timed from its first failure, before the user is asked; a retry starts a
 // fresh 30 seconds. Every byte gets its own allowance. Between two tries the
-// processor is let go for a moment, so a printer that is not there does not
-// cost a processor for the 30 seconds.
+// processor is let go for a moment, so a printer that does not answer does
+// not cost a processor for the 30 seconds. A port that is not there at all
+// fails the open at once.
 #include "core/driver_state.h"
 #include "output/alerts.h"
 #include "output/out_byte.h"
@@ -51,6 +52,10 @@ bool printer_wait(std::uint8_t status) {
 
 void printer_open() {
   ParallelBios& printer = *platform().parallel;
+  if (!printer.installed(state.port_number)) {
+    fail_missing_port();
+    return;
+  }
   for (;;) {
     const std::uint8_t status = printer.status(state.port_number);
     if (!printer_failed(status)) return;

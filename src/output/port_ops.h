@@ -43,6 +43,11 @@ void interp_close();
 // Nothing to do at close.
 void port_close_nothing();
 
+// The open of a serial or parallel port that is not there: it fails at once
+// with the alert that the output cannot be opened, and the output is
+// switched off. No wait would bring such a port, so none is made.
+void fail_missing_port();
+
 // Gives out_buffer back to DOS, if it is held (file and interpreter ports).
 void release_out_buffer();
 

@@ -1,6 +1,7 @@
 // Port type 1: a serial port at 9600 baud, 8N1, with XON/XOFF flow control.
 // The open waits 3 seconds for CTS and DSR; once open, the output waits for
-// as long as the printer holds it back, without a time limit.
+// as long as the printer holds it back, without a time limit. A port that
+// is not there at all fails the open at once.
 //
 // A line whose CTS and DSR have dropped is no printer holding the output
 // back but one that is gone (switched off, unplugged, hung up): when a send
@@ -88,6 +89,10 @@ bool serial_poll_xoff() {
 }  // namespace
 
 void serial_open() {
+  if (!platform().serial->installed(state.port_number)) {
+    fail_missing_port();
+    return;
+  }
   if (modem_ready(platform().serial->init(state.port_number, kSerial9600N81))) return;
   serial_wait_for_line();
 }

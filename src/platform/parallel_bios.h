@@ -24,6 +24,9 @@ class ParallelBios {
   virtual std::uint8_t print(std::uint8_t port, std::uint8_t byte) = 0;
   // AH = 2: read the printer status.
   virtual std::uint8_t status(std::uint8_t port) = 0;
+  // Whether the port is there at all, as the BIOS's table of port addresses
+  // tells: a port that is not there is no printer that is slow to answer.
+  virtual bool installed(std::uint8_t port) = 0;
 };
 
 }  // namespace psdrv

@@ -42,12 +42,15 @@ class AbsentSerial final : public SerialBios {
   std::uint8_t send(std::uint8_t, std::uint8_t) override { return kLineTimeout; }
   std::uint16_t receive(std::uint8_t) override { return kLineTimeout << 8; }
   std::uint16_t status(std::uint8_t) override { return kLineTimeout << 8; }
+  // Listed, but silent: the driver's waits run their course.
+  bool installed(std::uint8_t) override { return true; }
 };
 
 class AbsentParallel final : public ParallelBios {
  public:
   std::uint8_t print(std::uint8_t, std::uint8_t) override { return kPrinterTimeout | kPrinterIoError; }
   std::uint8_t status(std::uint8_t) override { return kPrinterTimeout | kPrinterIoError; }
+  bool installed(std::uint8_t) override { return true; }
 };
 
 class AbsentAlerts final : public AlertService {

@@ -27,6 +27,9 @@ class SerialBios {
   virtual std::uint16_t receive(std::uint8_t port) = 0;
   // AH = 3: status. Returns AH line status, AL modem status.
   virtual std::uint16_t status(std::uint8_t port) = 0;
+  // Whether the port is there at all, as the BIOS's table of port addresses
+  // tells: a port that is not there is no line that is slow to come up.
+  virtual bool installed(std::uint8_t port) = 0;
 };
 
 }  // namespace psdrv

@@ -437,25 +437,95 @@ TEST_F(OutputFaults, TheDosNameComnSendsTheDocumentUnchangedThroughARawTty) {
   EXPECT_EQ(printer.finish(), expected) << "no CR added before the LF";
 }
 
-// --- Devices that are not there ---
+// --- Devices that are not there or do not answer ---
 
-TEST_F(OutputFaults, WaitingForAMissingDeviceSleepsBetweenTries) {
+// A FIFO that no program reads is a printer that is there but does not
+// answer: the driver waits for it, and lets the processor go between tries.
+TEST_F(OutputFaults, WaitingForADeviceThatDoesNotAnswerSleepsBetweenTries) {
   struct Case {
     const char* option;
     int port;
     double at_least;  // the wait keeps its timing
   };
   const Case cases[] = {{"--com", 1, 2.0}, {"--lpt", 2, 28.0}};
+  const fs::path fifo = make_fifo("silent.fifo");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     RunOptions options;
     options.input = open_port_call(c.port) + kPage + kClose;
     options.time_bound = 90;
-    const RunResult r = run({c.option, std::string("1=") + (dir_ / "nonexistent").string()}, options);
+    const RunResult r = run({c.option, "1=" + fifo.string()}, options);
     EXPECT_EQ(r.status, 1) << r.err;
     expect_one_alert(r, 0);
     EXPECT_GE(r.wall_seconds, c.at_least);
     EXPECT_LT(r.cpu_seconds, 0.1 * r.wall_seconds + 0.5) << "busy waiting";
+  }
+}
+
+// A port whose device is not there is no busy printer: the open fails at
+// once with the alert that the output cannot be opened (the alert of a
+// printer that does not answer comes only after its wait), and the reason
+// follows it.
+TEST_F(OutputFaults, APortWhoseDeviceIsNotThereFailsTheOpenAtOnce) {
+  struct Case {
+    const char* option;
+    int port;
+  };
+  const fs::path missing = dir_ / "nonexistent";
+  for (const Case& c : {Case{"--com", 1}, Case{"--lpt", 2}}) {
+    SCOPED_TRACE(c.option);
+    RunOptions options;
+    options.input = open_port_call(c.port) + kPage + kClose;
+    options.time_bound = 60;
+    const RunResult r = run({"--replies", c.option, "1=" + missing.string()}, options);
+    EXPECT_EQ(r.status, 1) << r.err;
+    expect_one_alert(r, 8);
+    EXPECT_EQ(r.out.rfind("reply 1 result=0 handle=0 ", 0), 0u) << r.out;
+    EXPECT_NE(r.err.find("psdrv: " + missing.string() + ": No such file or directory\n"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+// After the alert of an output that cannot be opened or written, psdrv
+// names the output's host path and the system's reason.
+TEST_F(OutputFaults, TheAlertOfAFailedOutputIsFollowedByThePathAndTheReason) {
+  const fs::path drv = copy_driver_dir();
+  make_fifo("out.fifo");
+  struct Case {
+    const char* label;
+    std::string open;
+    std::vector<std::string> options;
+    int alert;
+    std::string reason;  // the line after the alert
+  };
+  const Case cases[] = {
+      {"missing directory", open_file_call("nodir/OUT.PS"), {}, 8,
+       "nodir/OUT.PS: No such file or directory"},
+      {"backslashes", open_file_call("nodir\\OUT.PS"), {}, 8,
+       "nodir/OUT.PS: No such file or directory"},
+      {"full disk", open_file_call("/dev/full"), {}, 9, "/dev/full: No space left on device"},
+      {"drive not mapped", open_file_call("E:\\OUT.PS"), {}, 8, "E:\\OUT.PS: drive E is not mapped"},
+      {"a FIFO without reader", open_file_call("out.fifo"), {}, 8,
+       "out.fifo: it is a FIFO that no program reads"},
+      {"a driver file", open_file_call("C:\\PS2.PRE"), {"--driver-dir", drv.string()}, 8,
+       (drv / "ps2.pre").string() + ": it is a file the driver reads or has read in this run"},
+      {"a DOS device name", open_file_call("LPT1"),
+       {"--lpt", "1=" + (dir_ / "gone" / "lp0").string()}, 8,
+       (dir_ / "gone" / "lp0").string() + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RunOptions options;
+    options.input = c.open + kPage + kClose;
+    options.time_bound = 20;
+    const RunResult r = run(c.options, options);
+    EXPECT_EQ(r.status, 1) << r.err;
+    expect_one_alert(r, c.alert);
+    const std::size_t alert = r.err.find("psdrv: printer alert");
+    const std::size_t reason = r.err.find("\npsdrv: " + c.reason + "\n");
+    EXPECT_NE(reason, std::string::npos) << r.err;
+    EXPECT_LT(alert, reason) << "the reason follows the alert:\n" << r.err;
   }
 }
 

@@ -65,6 +65,22 @@ TEST_F(ParallelOutput, EachFailingStatusWaits30SecondsThenShowsItsAlert) {
   }
 }
 
+// A port that is not there is no printer that is slow to answer: the open
+// fails at once with the alert that the output cannot be opened, without
+// asking the printer or reading the clock.
+TEST_F(ParallelOutput, APortThatIsNotThereFailsTheOpenAtOnce) {
+  files.add_file("C:\\PRTRERR.STR", "~1zero~1one~1two~3~4~5~6~7~1cannot open~9~10~");
+  parallel.present = false;
+  channel_open();
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].text, "cannot open");
+  EXPECT_NE(state.output_suppressed, 0);
+  EXPECT_EQ(parallel.status_calls, 0);
+  EXPECT_EQ(clock.readings, 0);
+  out_byte('x');
+  EXPECT_TRUE(parallel.printed.empty());
+}
+
 TEST_F(ParallelOutput, WaitIsMeasuredModulo60) {
   parallel.steady = kOffline;
   int status_calls_at_alert = 0;
@@ -192,12 +208,16 @@ TEST_F(ParallelOutput, RequestsGoToThePortNumber) {
       ports.push_back(port);
       return kReady;
     }
+    bool installed(std::uint8_t port) override {
+      ports.push_back(port);
+      return true;
+    }
   } recorder;
   install_platform({&files, &memory, &clock, &serial, &recorder, &alerts});
   state.port_number = 2;
   channel_open();
   out_byte('x');
-  EXPECT_EQ(recorder.ports, (std::vector<std::uint8_t>{2, 2}));
+  EXPECT_EQ(recorder.ports, (std::vector<std::uint8_t>{2, 2, 2}));
   install_platform({&files, &memory, &clock, &serial, &parallel, &alerts});
 }
 

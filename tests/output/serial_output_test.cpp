@@ -49,6 +49,21 @@ TEST_F(SerialOutput, OpenTimesOutAfter3Seconds) {
   EXPECT_NE(state.output_suppressed, 0);
 }
 
+// A port that is not there is no line that is slow to come up: the open
+// fails at once with the alert that the output cannot be opened.
+TEST_F(SerialOutput, APortThatIsNotThereFailsTheOpenAtOnce) {
+  files.add_file("C:\\PRTRERR.STR", "~1port~1~2~3~4~5~6~7~1cannot open~9~10~");
+  serial.present = false;
+  channel_open();
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].text, "cannot open");
+  EXPECT_NE(state.output_suppressed, 0);
+  EXPECT_TRUE(serial.init_params.empty());
+  EXPECT_EQ(clock.readings, 0);
+  out_byte('x');
+  EXPECT_TRUE(serial.sent.empty());
+}
+
 TEST_F(SerialOutput, RetryInitialisesThePortAgain) {
   serial.ready_after_polls = -1;
   alerts.answers = {2};
@@ -151,6 +166,7 @@ TEST_F(SerialOutput, XoffBetweenRepeatedSendsIsHonoured) {
     }
     std::uint16_t receive(std::uint8_t p) override { return inner.receive(p); }
     std::uint16_t status(std::uint8_t p) override { return inner.status(p); }
+    bool installed(std::uint8_t p) override { return inner.installed(p); }
   } wrapper(serial);
   install_platform({&files, &memory, &clock, &wrapper, &parallel, &alerts});
   out_byte('q');

@@ -11,6 +11,9 @@
 // FileGuard, when set, keeps every open from writing a file the driver
 // reads and from reading an output that is open.
 //
+// Why an open, a write or a close failed goes to the shared FailureNotes,
+// when set: the host shows it beside the alert or warning that follows.
+//
 // A directory search takes its names from the listing of the directory,
 // which is read once and kept for as long as the directory stays as it was
 // (see Listing); it keeps the matching files sorted by name (strcmp order,
@@ -41,6 +44,7 @@
 #include "core/limits.h"
 #include "platform/dos_names.h"
 #include "platform/linux/device_io.h"
+#include "platform/linux/failure_notes.h"
 #include "platform/linux/file_guard.h"
 
 namespace psdrv {
@@ -85,6 +89,10 @@ std::uint32_t get_u32(const std::uint8_t* p) {
 }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// Reasons of our own for the failure notes.
+constexpr char kDriverFileReason[] = "it is a file the driver reads or has read in this run";
+constexpr char kStandardOutput[] = "the standard output";
 
 bool has_drive(const char* name) {
   const char c = dos_upper(name[0]);
@@ -181,6 +189,13 @@ struct LinuxDosFiles::Impl {
     int read_fd = -1;
     int write_fd = -1;
     bool output = false;  // write_fd was admitted by the guard as an output
+    std::string path;     // the host path of an output, for the notes of its failures
+  };
+  // Why the open in hand failed: the host path (the DOS name when there is
+  // none) and the system's error, or a reason of our own.
+  struct Failure {
+    std::string path;
+    std::string reason = "it cannot be opened";
   };
   struct Found {
     char name[kSearchNameMax + 1]{};
@@ -220,6 +235,8 @@ struct LinuxDosFiles::Impl {
   Listing listing;
   unsigned long directory_reads = 0;
   FileGuard* guard = nullptr;
+  FailureNotes* notes = nullptr;
+  Failure failure;
   Device withheld;  // the last withheld device an open asked for
 
   Impl() {
@@ -231,15 +248,55 @@ struct LinuxDosFiles::Impl {
     for (Handle& h : handles) release(h);
   }
 
-  // Closes the descriptors of a handle; false when a close reports an error.
+  void fail(const char* path, int error) { failure = {path, std::strerror(error)}; }
+  void fail(const char* path, const char* reason) { failure = {path, reason}; }
+
+  // The failure of an output, for the host.
+  void note_output_failure(const std::string& path, int error) const {
+    if (notes != nullptr) notes->output_failed(path, error);
+  }
+  // The failure of the open in hand, by the host path or else the DOS name.
+  void note_open_failure(const char* name, bool output) const {
+    if (notes == nullptr) return;
+    const std::string path = failure.path.empty() ? std::string(name) : failure.path;
+    if (output) {
+      notes->output_failed(path, failure.reason);
+    } else {
+      notes->read_failed(name, path, failure.reason);
+    }
+  }
+
+  // Opens a DOS name: a device name in any directory, whether or not that
+  // directory exists; only the drive must be known.
+  std::uint16_t open_named(const char* name, DosOpenMode mode, bool create) {
+    failure = Failure{};
+    if (!drive_is_known(name)) {
+      failure.reason = std::string("drive ") + dos_upper(name[0]) + " is not mapped";
+      return 0;
+    }
+    const Device d = device_of(name);
+    if (d.kind != DeviceKind::kNone) return open_device(d, mode);
+    return open_file(name, mode, create);
+  }
+
+  // Closes the descriptors of a handle; false when a close reports an error,
+  // which is noted for an output.
   bool release(Handle& h) {
     bool ok = true;
+    int error = 0;
     if (h.write_fd >= 0) {
       drain_output(h.write_fd);
       if (h.output && guard != nullptr) guard->release_writer(h.write_fd);
     }
-    if (h.read_fd >= 0 && ::close(h.read_fd) != 0) ok = false;
-    if (h.write_fd >= 0 && h.write_fd != h.read_fd && ::close(h.write_fd) != 0) ok = false;
+    if (h.read_fd >= 0 && ::close(h.read_fd) != 0) {
+      ok = false;
+      error = errno;
+    }
+    if (h.write_fd >= 0 && h.write_fd != h.read_fd && ::close(h.write_fd) != 0) {
+      ok = false;
+      error = errno;
+    }
+    if (!ok && h.output) note_output_failure(h.path, error);
     h = Handle{};
     return ok;
   }
@@ -252,15 +309,16 @@ struct LinuxDosFiles::Impl {
   }
 
   // Files the descriptors under a free handle; closes them when none is free.
-  std::uint16_t take_handle(int read_fd, int write_fd, bool output) {
+  std::uint16_t take_handle(int read_fd, int write_fd, bool output, const char* path) {
     for (std::size_t i = 0; i < kMaxHandles; ++i) {
       if (handles[i].read_fd < 0) {
-        handles[i] = Handle{read_fd, write_fd, output};
+        handles[i] = Handle{read_fd, write_fd, output, output ? path : ""};
         return static_cast<std::uint16_t>(i + kFirstHandle);
       }
     }
-    Handle h{read_fd, write_fd, output};
+    Handle h{read_fd, write_fd, false, {}};
     release(h);
+    fail(path, EMFILE);
     return 0;
   }
 
@@ -404,12 +462,16 @@ struct LinuxDosFiles::Impl {
     const int read_fd = fcntl(0, F_DUPFD_CLOEXEC, 0);
     const int write_fd = fcntl(1, F_DUPFD_CLOEXEC, 0);
     const bool output = mode != kOpenRead;
-    if (read_fd < 0 || write_fd < 0 || (output && !admit_writer(write_fd))) {
-      Handle h{read_fd, write_fd, false};
+    const bool opened = read_fd >= 0 && write_fd >= 0;
+    if (!opened) fail(kStandardOutput, errno);
+    const bool admitted = opened && (!output || admit_writer(write_fd));
+    if (opened && !admitted) fail(kStandardOutput, kDriverFileReason);
+    if (!admitted) {
+      Handle h{read_fd, write_fd, false, {}};
       release(h);
       return 0;
     }
-    return take_handle(read_fd, write_fd, output);
+    return take_handle(read_fd, write_fd, output, kStandardOutput);
   }
 
   // The printer and serial devices are outputs: reading one would wait for
@@ -420,38 +482,74 @@ struct LinuxDosFiles::Impl {
     if (d.kind == DeviceKind::kNull) {
       const int access = mode == kOpenRead ? O_RDONLY : O_RDWR;
       const int fd = open_retrying("/dev/null", access | O_CLOEXEC);
-      return fd < 0 ? 0 : take_handle(fd, fd, false);
+      if (fd < 0) fail("/dev/null", errno);
+      return fd < 0 ? 0 : take_handle(fd, fd, false, "/dev/null");
     }
-    if (mode == kOpenRead) return 0;
+    if (mode == kOpenRead) {
+      fail("", "a printer or serial device cannot be read");
+      return 0;
+    }
     if (device_path(d)->empty()) {
       withheld = d;
+      fail("", "the port's bytes go to a command");
       return 0;
     }
     // Opened without waiting, so that a printer that is off line or a line
     // without carrier does not hold the open; the writes then wait as
     // DOS's would.
-    const int fd = open_output_device(device_path(d)->c_str(), mode == kOpenReadWrite);
-    if (fd < 0) return 0;
-    if (!admit_writer(fd) || !set_blocking(fd)) {
-      Handle h{fd, fd, false};
+    const char* path = device_path(d)->c_str();
+    const int fd = open_output_device(path, mode == kOpenReadWrite);
+    if (fd < 0) {
+      fail_writer_open(path);
+      return 0;
+    }
+    const bool admitted = admit_writer(fd);
+    if (!admitted || !set_blocking(fd)) {
+      if (admitted) {
+        fail(path, errno);
+        if (guard != nullptr) guard->release_writer(fd);
+      } else {
+        fail(path, kDriverFileReason);
+      }
+      Handle h{fd, fd, false, {}};
       release(h);
       return 0;
     }
     if (isatty(fd)) set_raw_keeping_speed(fd);
-    return take_handle(fd, fd, true);
+    return take_handle(fd, fd, true, path);
+  }
+
+  // A FIFO that no program reads cannot be opened for writing (ENXIO); the
+  // system's words for that say nothing to the user.
+  void fail_writer_open(const char* path) {
+    const int error = errno;
+    struct stat st {};
+    if (error == ENXIO && ::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) {
+      fail(path, "it is a FIFO that no program reads");
+    } else {
+      fail(path, error);
+    }
   }
 
   // Only regular files are read. The open does not wait, so that a FIFO
   // without writer cannot hold it.
   std::uint16_t open_for_reading(const char* path) {
     const int fd = open_retrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return 0;
+    if (fd < 0) {
+      fail(path, errno);
+      return 0;
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !set_blocking(fd) || !admit_reader(fd)) {
+      if (!S_ISREG(st.st_mode)) {
+        fail(path, S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file");
+      } else {
+        fail(path, "it is an output being written");
+      }
       ::close(fd);
       return 0;
     }
-    return take_handle(fd, fd, false);
+    return take_handle(fd, fd, false, path);
   }
 
   // A FIFO is written only, and needs a reader. A file is cut by create()
@@ -462,34 +560,46 @@ struct LinuxDosFiles::Impl {
     int fd = -1;
     if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) {
       fd = open_output_device(path, false);
-      if (fd >= 0 && !set_blocking(fd)) {
+      if (fd < 0) {
+        fail_writer_open(path);
+      } else if (!set_blocking(fd)) {
+        fail(path, errno);
         ::close(fd);
         fd = -1;
       }
     } else {
       const int access = mode == kOpenWrite && !create ? O_WRONLY : O_RDWR;
       fd = open_retrying(path, access | (create ? O_CREAT : 0) | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) fail(path, errno);
     }
     if (fd < 0) return 0;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      fail(path, "it is a directory");
       ::close(fd);
       return 0;
     }
     if (!admit_writer(fd)) {
+      fail(path, kDriverFileReason);
       ::close(fd);
       return 0;
     }
     if (create && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
-      Handle h{fd, fd, true};
+      fail(path, errno);
+      Handle h{fd, fd, true, {}};
+      h.output = false;
+      if (guard != nullptr) guard->release_writer(fd);
       release(h);
       return 0;
     }
-    return take_handle(fd, fd, true);
+    return take_handle(fd, fd, true, path);
   }
 
   std::uint16_t open_file(const char* name, DosOpenMode mode, bool create) {
     char path[kMaxHostPath];
-    if (!map_path(name, path, sizeof path)) return 0;
+    if (!map_path(name, path, sizeof path)) {
+      fail("", "the name leads nowhere on its drive (a link out of the drive, or a path too long)");
+      return 0;
+    }
     if (mode == kOpenRead && !create) return open_for_reading(path);
     return open_for_writing(path, mode, create);
   }
@@ -612,6 +722,8 @@ bool LinuxDosFiles::take_withheld_request(bool& printer, unsigned& index) {
 
 void LinuxDosFiles::set_guard(FileGuard* guard) { impl_->guard = guard; }
 
+void LinuxDosFiles::set_failure_notes(FailureNotes* notes) { impl_->notes = notes; }
+
 unsigned long LinuxDosFiles::directory_reads() const { return impl_->directory_reads; }
 
 // Devices map to their host device; CON shows as /dev/stdout, though open()
@@ -630,21 +742,21 @@ bool LinuxDosFiles::host_path(const char* dos_name, char* out, std::size_t out_s
   return impl_->map_path(dos_name, out, std::min(out_size, kMaxHostPath));
 }
 
-// A device name opens the device in any directory, whether or not that
-// directory exists; only the drive must be known.
+// An output that cannot be opened is created next, so only the failure of
+// a reader's open is noted here, and that of the create.
 std::uint16_t LinuxDosFiles::open(const char* name, DosOpenMode mode) {
-  if (name == nullptr || !impl_->drive_is_known(name)) return 0;
+  if (name == nullptr) return 0;
   if (mode != kOpenRead && mode != kOpenWrite && mode != kOpenReadWrite) return 0;
-  const Device d = device_of(name);
-  if (d.kind != DeviceKind::kNone) return impl_->open_device(d, mode);
-  return impl_->open_file(name, mode, false);
+  const std::uint16_t handle = impl_->open_named(name, mode, false);
+  if (handle == 0 && mode == kOpenRead) impl_->note_open_failure(name, false);
+  return handle;
 }
 
 std::uint16_t LinuxDosFiles::create(const char* name) {
-  if (name == nullptr || !impl_->drive_is_known(name)) return 0;
-  const Device d = device_of(name);
-  if (d.kind != DeviceKind::kNone) return impl_->open_device(d, kOpenReadWrite);
-  return impl_->open_file(name, kOpenReadWrite, true);
+  if (name == nullptr) return 0;
+  const std::uint16_t handle = impl_->open_named(name, kOpenReadWrite, true);
+  if (handle == 0) impl_->note_open_failure(name, true);
+  return handle;
 }
 
 std::int32_t LinuxDosFiles::read(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) {
@@ -668,7 +780,10 @@ std::int32_t LinuxDosFiles::write(std::uint16_t handle, const std::uint8_t* data
   while (done < count) {
     const ssize_t n = ::write(h->write_fd, data + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done == 0 ? -1 : static_cast<std::int32_t>(done);
+    if (n <= 0) {
+      if (h->output) impl_->note_output_failure(h->path, n < 0 ? errno : ENOSPC);
+      return done == 0 ? -1 : static_cast<std::int32_t>(done);
+    }
     done += static_cast<std::size_t>(n);
   }
   return static_cast<std::int32_t>(done);

@@ -17,6 +17,7 @@
 
 namespace psdrv {
 
+class FailureNotes;
 class FileGuard;
 
 class LinuxDosFiles final : public DosFiles {
@@ -48,6 +49,10 @@ class LinuxDosFiles final : public DosFiles {
   // The guard that keeps every open from writing a file the driver reads
   // and from reading an output that is open; none: no such check.
   void set_guard(FileGuard* guard);
+  // Where the reasons of failed opens, writes and closes go (see
+  // failure_notes.h): every read open that fails, and every create, write
+  // and close of an output; none: they are not kept.
+  void set_failure_notes(FailureNotes* notes);
 
   // The host path that a DOS name maps to, as open() would use it, into out
   // (out_size bytes). False when the name cannot be mapped (unknown drive,

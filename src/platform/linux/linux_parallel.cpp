@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "platform/linux/device_io.h"
+#include "platform/linux/failure_notes.h"
 
 namespace psdrv {
 namespace {
@@ -62,6 +63,15 @@ std::uint8_t LinuxParallel::status(std::uint8_t port) {
   }
   const int fd = descriptor(port);
   return fd < 0 ? kNoDevice : status_of(fd);
+}
+
+bool LinuxParallel::installed(std::uint8_t port) {
+  const BiosPortDevice* p = ports_.port(port);
+  if (p == nullptr) {
+    if (notes_ != nullptr) notes_->output_failed("LPT" + std::to_string(port + 1), "there is no such port");
+    return false;
+  }
+  return port_device_present(*p, notes_);
 }
 
 std::uint8_t LinuxParallel::print(std::uint8_t port, std::uint8_t byte) {

@@ -42,10 +42,14 @@ class LinuxParallel final : public ParallelBios {
   std::vector<PortCommandFailure> end_commands() { return ports_.end_commands(); }
   // The guard that keeps the port from writing a file the driver reads.
   void set_guard(FileGuard* guard);
+  // Where the reason goes when a port is not there (see failure_notes.h).
+  void set_failure_notes(FailureNotes* notes) { notes_ = notes; }
   void set_wait_milliseconds(int milliseconds) { wait_ms_ = milliseconds; }
 
   std::uint8_t print(std::uint8_t port, std::uint8_t byte) override;
   std::uint8_t status(std::uint8_t port) override;
+  // A port outside the table is not there, nor is one whose device is not.
+  bool installed(std::uint8_t port) override;
 
  private:
   // The descriptor of a port, opened on first use; -1 when the port does
@@ -55,6 +59,7 @@ class LinuxParallel final : public ParallelBios {
 
   PortDevices<kPorts> ports_{"/dev/lp"};
   int wait_ms_ = kDefaultWaitMilliseconds;
+  FailureNotes* notes_ = nullptr;
 };
 
 }  // namespace psdrv

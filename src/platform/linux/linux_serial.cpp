@@ -16,6 +16,7 @@
 #include <cerrno>
 
 #include "platform/linux/device_io.h"
+#include "platform/linux/failure_notes.h"
 
 namespace psdrv {
 namespace {
@@ -207,6 +208,15 @@ std::uint16_t LinuxSerial::receive(std::uint8_t port) {
     if (was_ready) pause_briefly();
     was_ready = wait_for(fd, POLLIN, deadline);
   }
+}
+
+bool LinuxSerial::installed(std::uint8_t port) {
+  const BiosPortDevice* p = ports_.port(port);
+  if (p == nullptr) {
+    if (notes_ != nullptr) notes_->output_failed("COM" + std::to_string(port + 1), "there is no such port");
+    return false;
+  }
+  return port_device_present(*p, notes_);
 }
 
 // A hung-up line, or one without device, has its modem lines down.

@@ -47,12 +47,16 @@ class LinuxSerial final : public SerialBios {
   std::vector<PortCommandFailure> end_commands() { return ports_.end_commands(); }
   // The guard that keeps the port from writing a file the driver reads.
   void set_guard(FileGuard* guard);
+  // Where the reason goes when a port is not there (see failure_notes.h).
+  void set_failure_notes(FailureNotes* notes) { notes_ = notes; }
   void set_wait_milliseconds(int milliseconds) { wait_ms_ = milliseconds; }
 
   std::uint16_t init(std::uint8_t port, std::uint8_t params) override;
   std::uint8_t send(std::uint8_t port, std::uint8_t byte) override;
   std::uint16_t receive(std::uint8_t port) override;
   std::uint16_t status(std::uint8_t port) override;
+  // A port outside the table is not there, nor is one whose device is not.
+  bool installed(std::uint8_t port) override;
 
  private:
   // The descriptor of a port, opened (raw, host speed) on first use; -1 when
@@ -66,6 +70,7 @@ class LinuxSerial final : public SerialBios {
 
   PortDevices<kPorts> ports_{"/dev/ttyS"};
   int wait_ms_ = kDefaultWaitMilliseconds;
+  FailureNotes* notes_ = nullptr;
 };
 
 }  // namespace psdrv

@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/linux/child_process.h"
 #include "platform/linux/device_io.h"
+#include "platform/linux/failure_notes.h"
 
 namespace psdrv {
 namespace {
@@ -68,6 +71,28 @@ bool open_port_device(BiosPortDevice& port, bool with_read, FileGuard* guard) {
   port.readable = with_read && !is_pipe_or_file(fd);
   port.failed = false;
   return true;
+}
+
+bool port_device_present(const BiosPortDevice& port, FailureNotes* notes) {
+  if (!port.command.empty() || port.fd >= 0) return true;
+  struct stat st {};
+  int error = 0;
+  if (::stat(port.path.c_str(), &st) != 0) {
+    error = errno;
+    if (error != ENOENT && error != ENOTDIR) return true;
+  } else if (S_ISCHR(st.st_mode)) {
+    const int fd = open_retrying(port.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    error = errno;
+    if (error != ENODEV && error != ENXIO) return true;
+  } else {
+    return true;
+  }
+  if (notes != nullptr) notes->output_failed(port.path, error);
+  return false;
 }
 
 std::string close_port_device(BiosPortDevice& port, FileGuard* guard) {

@@ -25,6 +25,8 @@
 
 namespace psdrv {
 
+class FailureNotes;
+
 struct BiosPortDevice {
   std::string path;     // the host device, when there is no command
   std::string command;  // the command the bytes are piped into, or empty
@@ -51,6 +53,13 @@ struct PortCommandFailure {
 // when it has one. False when it cannot be opened or started, or the guard
 // refuses it.
 bool open_port_device(BiosPortDevice& port, bool with_read, FileGuard* guard);
+
+// Whether a port's device is there at all: a command always is; a path is
+// when it names something (a device node, a FIFO, a file), and a device node
+// only with its device behind it (the open does not answer ENODEV or ENXIO).
+// A port that is there may still be one that does not answer. Why it is not
+// there goes to notes, when given.
+bool port_device_present(const BiosPortDevice& port, FailureNotes* notes);
 
 // Closes a port's device (draining a tty that still works) and forgets the
 // failure, so that the next use opens it afresh. A command is ended and

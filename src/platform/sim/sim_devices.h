@@ -75,6 +75,9 @@ class SimSerial final : public SerialBios {
   std::uint8_t send(std::uint8_t port, std::uint8_t byte) override;
   std::uint16_t receive(std::uint8_t port) override;
   std::uint16_t status(std::uint8_t port) override;
+  bool installed(std::uint8_t) override { return present; }
+  // The port is listed at all; false: no device behind the port's name.
+  bool present = true;
 
  private:
   std::uint8_t modem_status();
@@ -98,6 +101,9 @@ class SimParallel final : public ParallelBios {
 
   std::uint8_t print(std::uint8_t port, std::uint8_t byte) override;
   std::uint8_t status(std::uint8_t port) override;
+  bool installed(std::uint8_t) override { return present; }
+  // The port is listed at all; false: no device behind the port's name.
+  bool present = true;
 
  private:
   std::uint8_t next_status();
