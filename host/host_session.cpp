@@ -12,6 +12,7 @@
 #include "core/call_arrays.h"
 #include "core/limits.h"
 #include "linux_services.h"
+#include "progress_line.h"
 #include "reply_printer.h"
 
 namespace psdrv::host {
@@ -94,7 +95,13 @@ std::optional<std::string> HostSession::start() {
   services_->load(options_.port_index, *alerts);
   handle_ = 0;
   document_open_ = false;
+  pages_done_ = 0;
   return std::nullopt;
+}
+
+void HostSession::report_to(std::string script_name, ProgressLine* progress) {
+  if (interpreter_report_ != nullptr) warnings_.emplace(std::move(script_name), *interpreter_report_);
+  progress_ = progress;
 }
 
 namespace {
@@ -133,6 +140,7 @@ HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
 HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) {
   Outcome outcome;
   ScriptCall call;
+  int calls_made = 0;
   while (calls.next(call)) {
     const std::uint16_t int_count = call.int_in_count();
     const std::uint16_t pts_count = call.pts_in_count();
@@ -158,15 +166,22 @@ HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) 
       if (document_open_) end_open_document();
       tap_.begin_document();
     }
+    if (warnings_) warnings_->before(call, *services_, document_open_);
     const std::int16_t result = services_->call(block);
+    if (warnings_) warnings_->after(call, *services_);
     if (call.opcode == kOpcodeOpenWorkstation) {
       handle_ = control[kCtlHandle];
       // A good open answers 1; a failed one leaves no document behind.
       document_open_ = result == 1;
       if (!document_open_) tap_.drop_document();
     } else if (call.opcode == kOpcodeCloseWorkstation) {
+      if (document_open_) pages_done_ += services_->pages_shown();
       document_open_ = false;
       tap_.end_document();
+    }
+    if (progress_ != nullptr) {
+      progress_->update(++calls_made,
+                        pages_done_ + (document_open_ ? services_->pages_shown() : 0));
     }
 
     if (replies != nullptr) {
@@ -191,6 +206,7 @@ HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) 
     end_open_document();
     outcome.left_open = true;
   }
+  if (warnings_) warnings_->finish();
   if (notes_) notes_->print();
   outcome.output_off = services_->output_off();
   return outcome;
@@ -199,6 +215,7 @@ HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) 
 // Every byte the driver wrote reaches its device; the trailer is the
 // driver's to write on a close that never came, so none is made up.
 void HostSession::end_open_document() {
+  pages_done_ += services_->pages_shown();
   services_->close_channel();
   document_open_ = false;
   tap_.end_document();

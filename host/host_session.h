@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "call_script.h"
+#include "call_warnings.h"
 #include "document_tap.h"
 #include "interpreter_notes.h"
 #include "options.h"
@@ -24,12 +25,13 @@ namespace psdrv::host {
 std::string default_driver_dir();
 
 class LinuxServices;
+class ProgressLine;
 
 class HostSession {
  public:
   // interpreter_report: where the resident interpreter's messages are
-  // printed, after each alert and at the end (standard error), and the
-  // notes of the ports' commands; without it they are not shown.
+  // printed, after each alert and at the end (standard error), the notes of
+  // the services and the warnings of the run; without it they are not shown.
   HostSession(const Options& options, std::string driver_dir, AlertService& alerts,
               std::ostream* interpreter_report = nullptr);
   ~HostSession();
@@ -45,6 +47,11 @@ class HostSession {
   // with an empty sheet. With --preview every document the run delivers is
   // kept (documents()).
   std::optional<std::string> start();
+
+  // Names the script in the warnings of run() (call_warnings.h), which go
+  // where the interpreter's messages go; and the progress line of a long
+  // run, when one is shown. Without it run() warns of nothing.
+  void report_to(std::string script_name, ProgressLine* progress = nullptr);
 
   struct Outcome {
     bool output_off = false;     // an output failure switched the output off
@@ -81,6 +88,9 @@ class HostSession {
   // to every call without ctl6=, 0 before the first open and after a failed one.
   std::int16_t handle_ = 0;
   bool document_open_ = false;  // a good open without its close since
+  std::optional<CallWarnings> warnings_;
+  ProgressLine* progress_ = nullptr;
+  int pages_done_ = 0;  // pages shown by the documents of the run that have ended
   // The host's input arrays, kept from call to call.
   std::vector<std::int16_t> int_in_;
   std::vector<std::int16_t> pts_in_;

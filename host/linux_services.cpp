@@ -7,6 +7,7 @@
 #include "core/driver_entry.h"
 #include "core/driver_header.h"
 #include "core/driver_state.h"
+#include "document/page_framing.h"
 #include "document_tap.h"
 #include "output/alerts.h"
 #include "output/out_byte.h"
@@ -279,6 +280,13 @@ void LinuxServices::unload() {
 }
 
 void LinuxServices::print_notes() {
+  std::string appended;
+  std::int64_t held = 0;
+  if (backends_->files.take_append(appended, held) && notes_ != nullptr) {
+    *notes_ << "psdrv: the document is appended to the existing file " << host::escaped(appended)
+            << ", behind the " << held << " bytes it held\n"
+            << std::flush;
+  }
   bool printer = false;
   unsigned index = 0;
   if (!backends_->files.take_withheld_request(printer, index) || notes_ == nullptr) return;
@@ -323,6 +331,14 @@ void LinuxServices::end_port_commands() {
 }
 
 bool LinuxServices::output_off() const { return state.output_suppressed != 0; }
+
+bool LinuxServices::page_drawn_unmarked() const { return psdrv::page_drawn_unmarked(); }
+
+int LinuxServices::pages_shown() const { return static_cast<std::uint16_t>(state.pages_shown); }
+
+std::vector<FailureNotes::ReadFailure> LinuxServices::take_read_failures() {
+  return backends_->failures.take_read_failures();
+}
 
 std::int16_t LinuxServices::call(const ParamBlock& block) {
   const bool closing = block.control != nullptr && block.control[kCtlOpcode] == kOpcodeCloseWorkstation;

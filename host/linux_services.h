@@ -16,9 +16,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/call_arrays.h"
 #include "platform/alert_service.h"
+#include "platform/linux/failure_notes.h"
 
 namespace psdrv::host {
 
@@ -105,6 +107,14 @@ class LinuxServices {
 
   // True when an output failure has switched the output off since load().
   bool output_off() const;
+  // True when the page in hand was drawn on and is not marked, so that the
+  // next page end or close does not print it.
+  bool page_drawn_unmarked() const;
+  // The pages that page ends have shown in the document open or last closed.
+  int pages_shown() const;
+  // The files that the last call could not open for reading (the names the
+  // driver asked for, with the host path and the reason), and forgets them.
+  std::vector<FailureNotes::ReadFailure> take_read_failures();
 
   // One workstation call through the driver entry, with drive C as the
   // driver directory. A close workstation also ends the ports' commands,
@@ -115,8 +125,9 @@ class LinuxServices {
   // Ends the commands that print through the ports; when one failed, the
   // user is told with the note and alert 9, and the output is switched off.
   void end_port_commands();
-  // Prints what the services noted during a call (a DOS device name that
-  // opens nothing): before the alert it explains, or after the call.
+  // Prints what the services noted during a call (a document appended to an
+  // existing file, a DOS device name that opens nothing): before the alert
+  // it explains, or after the call.
   void print_notes();
   // Prints the path and the system's reason for the output failure that an
   // alert has just reported, when a backend noted one.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "linux_services.h"
 #include "options.h"
 #include "preview.h"
+#include "progress_line.h"
 #include "quoted.h"
 #include "terminal_alerts.h"
 
@@ -24,6 +26,13 @@ namespace psdrv::host {
 namespace {
 
 constexpr char kStdinName[] = "<stdin>";
+
+// The progress line goes to standard error when that is a terminal, and not
+// while the replies go to the same terminal line by line.
+bool shows_progress(const std::ostream& standard_error, const Options& options) {
+  if (&standard_error != &std::cerr || ::isatty(STDERR_FILENO) == 0) return false;
+  return !(options.replies && ::isatty(STDOUT_FILENO) != 0);
+}
 
 int usage_error(std::ostream& err, const std::string& message) {
   err << "psdrv: " << message << "\nTry 'psdrv --help'.\n";
@@ -124,7 +133,12 @@ class ScriptSource {
 }  // namespace
 
 int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& standard_error) {
+  // Every message takes the progress line of a long run off the terminal
+  // before it is written.
+  ProgressLine progress(standard_error);
+  ProgressGuard guard(standard_error, progress);
+  std::ostream err(&guard);
   const ParsedOptions parsed = parse_options(argc, argv);
   if (parsed.error) return usage_error(err, *parsed.error);
   const Options& options = parsed.options;
@@ -189,10 +203,13 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   if (const std::optional<std::string> start_error = session.start()) {
     return usage_error(err, *start_error);
   }
+  session.report_to(source.name(), &progress);
+  progress.start(shows_progress(standard_error, options), call_count);
   // The second reading makes the calls.
   ScriptReader reader(source.second());
   CheckedCalls calls(reader, call_count);
   const HostSession::Outcome outcome = session.run(calls, options.replies ? &out : nullptr);
+  progress.clear();
   int status = kExitRan;
   if (outcome.replies_failed_at != 0) {
     say_output_failed(err, outcome.replies_error,

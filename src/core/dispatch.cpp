@@ -74,6 +74,22 @@ static_assert(decltype(kHighTable)::kSize == 40);
 constexpr std::int16_t kOpcodeEscape = 5;
 constexpr std::int16_t kOpcodeLoadFonts = 119;
 
+// The calls that draw on the page: the opcodes of lines, markers, text,
+// fills and primitives, and the escapes of bit images, alpha text and
+// included files. Only the host's warnings ask; nothing written depends on it.
+bool call_draws(std::int16_t opcode, std::int16_t sub_function) {
+  switch (opcode) {
+    case 6: case 7: case 8: case 9: case 11:
+    case 114: case 136: case 137: case 138: case 139:
+      return true;
+    case kOpcodeEscape:
+      return sub_function == kEscBitImage || sub_function == kEscAlphaText ||
+             sub_function == kEscIncludeFile;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void handle_noop() {}
@@ -104,6 +120,9 @@ void dispatch_call() {
     write_document_prolog();
     state.prolog_pending = 0;
   }
+  // Before the handler: a page that the call itself ends (alpha text that
+  // runs past the bottom) starts the next one undrawn.
+  if (call_draws(opcode, state.control[kCtlSubFunction])) state.page_drawn = 1;
   opcode_handler(opcode)();
 }
 

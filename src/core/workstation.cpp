@@ -88,6 +88,7 @@ void reset_document_settings() {
   state.image_mode = 0;
   state.init_factor_mode = 0;
   state.pages_shown = 0;
+  state.page_drawn = 0;
   state.landscape = 0;
   state.init_option = 0;
   state.pattern_angle = 0;

@@ -21,8 +21,11 @@ void end_page() {
     state.page_marked = 0;
     state.pages_shown = static_cast<std::int16_t>(state.pages_shown + 1);
   }
+  state.page_drawn = 0;
   reset_page_state();
 }
+
+bool page_drawn_unmarked() { return state.page_drawn != 0 && state.page_marked == 0; }
 
 void begin_page() {
   ps_put_string("%Begin page\nUserSoP\n");

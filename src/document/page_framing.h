@@ -8,6 +8,9 @@ namespace psdrv {
 // Ends the page: shows it and opens the next if it was marked; in every case
 // forgets what the printer was told on it.
 void end_page();
+// Whether the page in hand was drawn on and is not marked, so that its end
+// shows nothing. For the host's warnings; the output does not depend on it.
+bool page_drawn_unmarked();
 // Opens a page inside the save level just made: its start comment, UserSoP,
 // and what the driver holds across save levels (save_level.h).
 void begin_page();

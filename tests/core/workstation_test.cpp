@@ -7,6 +7,7 @@
 
 #include "core/driver_header.h"
 #include "core/driver_state.h"
+#include "document/page_framing.h"
 #include "support/document_fixture.h"
 
 namespace psdrv::test {
@@ -182,6 +183,33 @@ TEST_F(Workstation, UpdateThenClearShowsThePageClearAloneDoesNot) {
   call(4);
   EXPECT_EQ(written_by(3),
             crlf("%End page\nshowpage svobj restore gr\ngs /svobj save def\n%Begin page\nUserSoP\n"));
+}
+
+// What the host asks before a call that ends the page: whether the page was
+// drawn on and is not marked, so that its end shows nothing.
+TEST_F(Workstation, ThePageInHandKnowsWhetherItWasDrawnOnAndIsNotMarked) {
+  open_document();
+  EXPECT_FALSE(page_drawn_unmarked()) << "the prolog draws nothing";
+  call_with_points(16, {}, {5, 0});
+  EXPECT_FALSE(page_drawn_unmarked()) << "a line width is no drawing";
+  call_with_points(6, {}, {100, 100, 200, 200});
+  EXPECT_TRUE(page_drawn_unmarked());
+  call(4);
+  EXPECT_FALSE(page_drawn_unmarked()) << "marked";
+  call(5, {}, 20);
+  EXPECT_FALSE(page_drawn_unmarked()) << "a new page";
+  call_with_points(11, {}, {100, 100, 200, 200}, 1);
+  EXPECT_TRUE(page_drawn_unmarked()) << "a bar";
+  const std::string before = output();
+  call(5, {}, 20);
+  EXPECT_EQ(output(), before) << "an unmarked page is not shown";
+  EXPECT_FALSE(page_drawn_unmarked()) << "every page end starts afresh";
+  call(5, {'A', 'B'}, 25);
+  EXPECT_FALSE(page_drawn_unmarked()) << "alpha text marks its page";
+  call(5, {}, 20);
+  call_with_points(6, {}, {100, 100, 200, 200});
+  open_workstation();
+  EXPECT_FALSE(page_drawn_unmarked()) << "a new document";
 }
 
 TEST_F(Workstation, AlphaPageInquiry) {

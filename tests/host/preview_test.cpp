@@ -57,11 +57,15 @@ const std::string kA4Page =
 
 TEST_F(Preview, APdfHoldsEveryPageThisRunWrote) {
   write_file(dir_ / "out.pdf", "not a PDF");  // replaced
+  std::uintmax_t held = 0;
   for (int run_number = 1; run_number <= 2; ++run_number) {
     // The second run appends to OUT.PS; its preview has its own pages only.
     const RunResult r = run({"--preview", "out.pdf"}, kTwoPages);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, held == 0 ? std::string()
+                               : "psdrv: the document is appended to the existing file OUT.PS, "
+                                 "behind the " + std::to_string(held) + " bytes it held\n");
+    held = fs::file_size(dir_ / "OUT.PS");
     const std::string pdf = read_file(dir_ / "out.pdf");
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("/Count 2"), std::string::npos) << "run " << run_number;
@@ -80,7 +84,9 @@ TEST_F(Preview, APngShowsTheFirstPageOrEveryPageWithAPattern) {
 
   const RunResult every = run({"--preview", "page-%02d.png"}, kTwoPages);
   ASSERT_EQ(every.status, 0) << every.err;
-  EXPECT_EQ(every.err, "");
+  EXPECT_EQ(every.err.rfind("psdrv: the document is appended to the existing file OUT.PS", 0), 0u)
+      << every.err;
+  EXPECT_EQ(split_lines(every.err).size(), 1u) << every.err;
   EXPECT_EQ(png_size(dir_ / "page-01.png").width, 850u);
   EXPECT_EQ(png_size(dir_ / "page-02.png").width, 850u);
   EXPECT_FALSE(fs::exists(dir_ / "page-03.png"));

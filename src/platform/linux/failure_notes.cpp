@@ -30,7 +30,7 @@ void FailureNotes::read_failed(std::string_view name, std::string_view path, int
 void FailureNotes::read_failed(std::string_view name, std::string_view path,
                                std::string_view reason) {
   if (reads_.size() >= kMaxReadFailures) return;
-  reads_.push_back({std::string(name), joined(path, reason)});
+  reads_.push_back({std::string(name), std::string(path), std::string(reason)});
 }
 
 std::string FailureNotes::take_output_failure() { return std::exchange(output_, {}); }

@@ -29,7 +29,8 @@ class FailureNotes {
 
   struct ReadFailure {
     std::string name;    // the name the driver asked for
-    std::string reason;  // "PATH: REASON"
+    std::string path;    // the host path it maps to; the name when it maps to none
+    std::string reason;  // why it cannot be read
   };
 
   // The last output failure since the last take, "PATH: REASON", and forgets

@@ -190,6 +190,7 @@ struct LinuxDosFiles::Impl {
     int write_fd = -1;
     bool output = false;  // write_fd was admitted by the guard as an output
     std::string path;     // the host path of an output, for the notes of its failures
+    bool existing_file = false;  // an output that is a regular file opened by its name
   };
   // Why the open in hand failed: the host path (the DOS name when there is
   // none) and the system's error, or a reason of our own.
@@ -238,6 +239,9 @@ struct LinuxDosFiles::Impl {
   FailureNotes* notes = nullptr;
   Failure failure;
   Device withheld;  // the last withheld device an open asked for
+  // The last file that an output was appended to, and the bytes it held.
+  std::string appended_path;
+  std::int64_t appended_size = 0;
 
   Impl() {
     for (unsigned i = 0; i < kPrinterDevices; ++i) printers[i] = "/dev/lp" + std::to_string(i);
@@ -591,7 +595,9 @@ struct LinuxDosFiles::Impl {
       release(h);
       return 0;
     }
-    return take_handle(fd, fd, true, path);
+    const std::uint16_t handle = take_handle(fd, fd, true, path);
+    if (handle != 0) handles[handle - kFirstHandle].existing_file = !create && S_ISREG(st.st_mode);
+    return handle;
   }
 
   std::uint16_t open_file(const char* name, DosOpenMode mode, bool create) {
@@ -720,6 +726,14 @@ bool LinuxDosFiles::take_withheld_request(bool& printer, unsigned& index) {
   return true;
 }
 
+bool LinuxDosFiles::take_append(std::string& path, std::int64_t& size) {
+  if (impl_->appended_path.empty()) return false;
+  path.swap(impl_->appended_path);
+  impl_->appended_path.clear();
+  size = impl_->appended_size;
+  return true;
+}
+
 void LinuxDosFiles::set_guard(FileGuard* guard) { impl_->guard = guard; }
 
 void LinuxDosFiles::set_failure_notes(FailureNotes* notes) { impl_->notes = notes; }
@@ -801,6 +815,10 @@ std::int64_t LinuxDosFiles::seek(std::uint16_t handle, std::int32_t offset, DosS
     return -1;
   }
   const off_t position = lseek(h->write_fd, offset, whence);
+  if (position > 0 && h->existing_file && method == kSeekEnd && offset == 0) {
+    impl_->appended_path = h->path;
+    impl_->appended_size = position;
+  }
   return position < 0 ? -1 : static_cast<std::int64_t>(position);
 }
 

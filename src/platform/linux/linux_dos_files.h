@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/dos_files.h"
 
@@ -45,6 +46,10 @@ class LinuxDosFiles final : public DosFiles {
   // Whether an open asked for a withheld device since the last time this
   // was asked, and which: printer set for LPTn, else COMn; index from 0.
   bool take_withheld_request(bool& printer, unsigned& index);
+  // Whether an output was opened on a file that held bytes already and
+  // moved to its end (the driver appends to an existing output) since the
+  // last time this was asked: the file's host path and the bytes it held.
+  bool take_append(std::string& path, std::int64_t& size);
 
   // The guard that keeps every open from writing a file the driver reads
   // and from reading an output that is open; none: no such check.
