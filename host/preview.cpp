@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/linux/child_process.h"
+#include "platform/linux/document_sheet.h"
 #include "quoted.h"
 #include "report_lines.h"
 
@@ -166,6 +167,10 @@ class Preview {
     for (std::size_t i = 0; i < documents.size(); ++i) {
       const fs::path path = dir_ / ("document-" + std::to_string(i + 1) + ".ps");
       std::ofstream out(path, std::ios::binary);
+      // Each document on a sheet of its own page size, not on Ghostscript's paper.
+      if (const std::optional<SheetSize> sheet = document_sheet(documents[i])) {
+        out << sheet_request(*sheet);
+      }
       out << documents[i];
       out.close();
       if (!out)

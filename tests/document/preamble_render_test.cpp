@@ -144,6 +144,13 @@ TEST_F(PreambleRender, BlankPageStaysBlankOnLetterMedia) {
   EXPECT_TRUE(blank(r.pages[0]));
 }
 
+// 11 x 17 inches, and a custom page of 14 x 20 inches: no paper name fits.
+constexpr int kTabloidMaxY = 5099;
+constexpr int kLargeCustomMaxY = 5999;
+const PageSetup kTabloid{"0 0 791 1223 ", "842 1296 0 1 /qzothersize ", "1 3299 3300 5100 false "};
+const PageSetup kLargeCustom{"0 0 1007 1439 ", "842 1512 0 1 /qzothersize ",
+                             "1 4199 4200 6000 false "};
+
 struct MediaCase {
   const char* name;
   PageSetup setup;
@@ -153,7 +160,8 @@ struct MediaCase {
 };
 
 // Named papers are asked for; any other page size keeps the media that is
-// loaded, since the driver's page may be a sheet with margins.
+// loaded when it fits there, since the driver's page may be a sheet with
+// margins, and asks for a sheet of its own size when it does not.
 const MediaCase kMediaCases[] = {
     {"letter", kLetter, "a4", 255, 330},
     {"a4", {"0 0 595 841 ", "668 914 0 1 /a4 ", "1 2480 2481 3507 false "}, "letter", 248, 351},
@@ -173,6 +181,10 @@ const MediaCase kMediaCases[] = {
      "a4",
      248,
      351},
+    {"tabloid on letter", kTabloid, "letter", 330, 510},
+    {"a large custom page on a4", kLargeCustom, "a4", 420, 600},
+    {"a page only taller than letter", {"0 0 539 1007 ", "612 1080 0 1 /qzothersize ",
+                                        "1 2249 2250 4200 false "}, "letter", 225, 420},
 };
 
 TEST_F(PreambleRender, MediaFollowsThePaperName) {
@@ -182,6 +194,29 @@ TEST_F(PreambleRender, MediaFollowsThePaperName) {
     ASSERT_EQ(r.pages.size(), 1u) << c.name;
     EXPECT_EQ(r.pages[0].width(), c.width_px) << c.name;
     EXPECT_EQ(r.pages[0].height(), c.height_px) << c.name;
+  }
+}
+
+// A page larger than the loaded media loses nothing: its far corner, and the
+// corner it shares with the loaded sheet, both show their ink.
+TEST_F(PreambleRender, APageLargerThanTheMediaKeepsItsFarCorners) {
+  struct Case {
+    const char* name;
+    const PageSetup& setup;
+    int max_x;
+    int max_y;
+  };
+  for (const Case& c : {Case{"tabloid", kTabloid, 3299, kTabloidMaxY},
+                        Case{"custom", kLargeCustom, 4199, kLargeCustomMaxY}}) {
+    SCOPED_TRACE(c.name);
+    const std::string page = rect(100, 100, 200, 200, c.max_y) + "gs eofill gr\n" +
+                             rect(c.max_x - 200, c.max_y - 200, c.max_x - 100, c.max_y - 100,
+                                  c.max_y) +
+                             "gs eofill gr\n";
+    const RenderResult r = render(document({page}, c.setup), 1);
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_TRUE(ink_at(r.pages[0], 150, 150));
+    EXPECT_TRUE(ink_at(r.pages[0], c.max_x - 150, c.max_y - 150)) << "the far corner";
   }
 }
 

@@ -3,7 +3,10 @@
 #include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
 
+#include "platform/linux/document_sheet.h"
+
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -126,7 +129,7 @@ InterpreterReply GhostscriptInterpreter::send_block(const std::uint8_t* data, st
       if (job_ == Job::kRunning) bits = end_running_job();
       job_ = Job::kIdle;
     }
-  } else if (job_ == Job::kIdle && !start_job()) {
+  } else if (job_ == Job::kIdle && !start_job(data, count)) {
     job_ = Job::kDiscarding;
     bits = kInterpFatalError;
   } else if (job_ == Job::kRunning) {
@@ -143,7 +146,7 @@ void GhostscriptInterpreter::end_job() {
   job_ = Job::kIdle;
 }
 
-bool GhostscriptInterpreter::start_job() {
+bool GhostscriptInterpreter::start_job(const std::uint8_t* first, std::uint16_t count) {
   if (instance_holder != nullptr) {
     note("Ghostscript runs another job in this process, and only one instance may exist");
     return false;
@@ -179,7 +182,15 @@ bool GhostscriptInterpreter::start_job() {
     return false;
   }
   job_ = Job::kRunning;
-  return true;
+  // The job's sheet is its page's size, not Ghostscript's default paper.
+  const std::optional<SheetSize> sheet =
+      document_sheet(std::string_view(reinterpret_cast<const char*>(first), count));
+  if (sheet) {
+    const std::string request = sheet_request(*sheet);
+    take_code(gsapi_run_string_continue(instance_, request.data(),
+                                        static_cast<unsigned>(request.size()), 0, &exit_code));
+  }
+  return job_ == Job::kRunning;
 }
 
 std::uint8_t GhostscriptInterpreter::take_code(int code) {

@@ -13,6 +13,8 @@
 // standard error, becomes messages for the driver and text for the host:
 // none of it reaches the process's own output.
 //
+// Each job's sheet is the page size of its document (document_sheet.h).
+//
 // Ghostscript allows one instance per process, so at most one job of all
 // the objects of this class runs at a time; a job that would need a second
 // one fails as fatal.
@@ -75,9 +77,9 @@ class GhostscriptInterpreter final : public InterpreterService {
   static int read_input(void* handle, char* buffer, int length);
   static int write_output(void* handle, const char* text, int length);
 
-  // Starts a job on a fresh instance; false, with the instance gone, when
-  // Ghostscript cannot start.
-  bool start_job();
+  // Starts a job on a fresh instance, on a sheet of the size the job's first
+  // block tells; false, with the instance gone, when Ghostscript cannot start.
+  bool start_job(const std::uint8_t* first, std::uint16_t count);
   // The status bits of a Ghostscript return code; ends the instance on an
   // error or a quit.
   std::uint8_t take_code(int code);
