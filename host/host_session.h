@@ -69,6 +69,10 @@ class HostSession {
   Outcome run(CallSource& calls, std::ostream* replies);
   Outcome run(const std::vector<ScriptCall>& calls, std::ostream* replies);
 
+  // The services the session installed, for a host that asks the driver
+  // itself (psdrv --list-fonts).
+  LinuxServices& services() { return *services_; }
+
   // The documents the run delivered, each as its device took it, in the
   // order they were opened; kept with --preview only.
   const std::vector<std::string>& documents() const { return tap_.documents(); }

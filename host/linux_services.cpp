@@ -332,6 +332,12 @@ void LinuxServices::end_port_commands() {
 
 bool LinuxServices::output_off() const { return state.output_suppressed != 0; }
 
+std::optional<std::string> LinuxServices::host_path(const std::string& dos_name) const {
+  char path[LinuxDosFiles::kMaxHostPath];
+  if (!backends_->files.host_path(dos_name.c_str(), path, sizeof path)) return std::nullopt;
+  return std::string(path);
+}
+
 bool LinuxServices::page_drawn_unmarked() const { return psdrv::page_drawn_unmarked(); }
 
 int LinuxServices::pages_shown() const { return static_cast<std::uint16_t>(state.pages_shown); }

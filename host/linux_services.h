@@ -105,6 +105,10 @@ class LinuxServices {
   // services and puts the driver back into its just-loaded state.
   void unload();
 
+  // The host path that a DOS name maps to, as the driver's open would use
+  // it; empty when it maps to none.
+  std::optional<std::string> host_path(const std::string& dos_name) const;
+
   // True when an output failure has switched the output off since load().
   bool output_off() const;
   // True when the page in hand was drawn on and is not marked, so that the

@@ -158,6 +158,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
       options.version = true;
     } else if (arg == "--list-calls") {
       options.list_calls = true;
+    } else if (arg == "--list-fonts") {
+      options.list_fonts = true;
     } else {
       std::string_view name = arg;
       std::string_view value;
@@ -247,6 +249,9 @@ std::string usage_text(const std::string& default_driver_dir) {
          "                     pages of raster devices (default PSDRV.PDF)\n"
          "  --list-calls       list the call names with their opcode, sub-function and\n"
          "                     role, and what their int= and pts= fields carry\n"
+         "  --list-fonts       list the fonts an open workstation finds with the driver\n"
+         "                     directory: face number, style, PostScript name, and\n"
+         "                     whether it is resident or downloaded, and from which file\n"
          "  --version          show the version\n"
          "  --help             show this text\n"
          "\n"

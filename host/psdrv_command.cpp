@@ -14,6 +14,7 @@
 
 #include "call_names.h"
 #include "call_script.h"
+#include "font_list.h"
 #include "host_session.h"
 #include "linux_services.h"
 #include "options.h"
@@ -130,6 +131,37 @@ class ScriptSource {
   std::string spooled_from_;
 };
 
+// The driver directory of the run into dir; the usage error when it is none.
+std::optional<std::string> find_driver_dir(const Options& options, std::string& dir) {
+  if (!options.driver_dir) {
+    dir = default_driver_dir();
+    return std::nullopt;
+  }
+  // Absolute, so that drive C stays put whatever the driver does.
+  const std::optional<std::string> absolute = host::absolute_directory(*options.driver_dir);
+  if (!absolute) {
+    return "the driver directory " + host::quoted(*options.driver_dir) + " is not a directory";
+  }
+  dir = *absolute;
+  return std::nullopt;
+}
+
+// psdrv --list-fonts: the font table of an open workstation with the run's
+// driver directory and drives.
+int list_fonts(const Options& options, std::ostream& out, std::ostream& err) {
+  std::string driver_dir;
+  if (std::optional<std::string> error = find_driver_dir(options, driver_dir)) {
+    return usage_error(err, *error);
+  }
+  TerminalAlerts alerts(err, options.alert_answer);
+  HostSession session(options, driver_dir, alerts, &err);
+  if (const std::optional<std::string> start_error = session.start()) {
+    return usage_error(err, *start_error);
+  }
+  out << format_font_list(session.services());
+  return finish_output(out, err, kExitRan);
+}
+
 }  // namespace
 
 int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -155,6 +187,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     out << format_call_list();
     return finish_output(out, err, kExitRan);
   }
+  if (options.list_fonts) return list_fonts(options, out, err);
 
   // Before any call: a preview that cannot be made is known now.
   std::string ghostscript;
@@ -186,16 +219,8 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   }
 
   std::string driver_dir;
-  if (options.driver_dir) {
-    // Absolute, so that drive C stays put whatever the driver does.
-    const std::optional<std::string> absolute = host::absolute_directory(*options.driver_dir);
-    if (!absolute) {
-      return usage_error(
-          err, "the driver directory " + host::quoted(*options.driver_dir) + " is not a directory");
-    }
-    driver_dir = *absolute;
-  } else {
-    driver_dir = default_driver_dir();
+  if (std::optional<std::string> error = find_driver_dir(options, driver_dir)) {
+    return usage_error(err, *error);
   }
 
   TerminalAlerts alerts(err, options.alert_answer);

@@ -1,5 +1,7 @@
 // The example POSTSCPT.CNF shipped with the driver files: its prose must
-// stay inert, and it must parse to the values the driver has without it.
+// stay inert, and it must parse to the values the driver has without it,
+// but for colour: it ships coltype(COLOR), so that a direct colour prints in
+// colour as the colour indices do.
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -16,7 +18,7 @@ const char* const kKeywords[] = {"psfonts(", "eoftype(", "imgtype(", "font(",
                                  "pfi(1",    "coltype(", "margins("};
 
 // The lines of the example that take effect.
-const std::set<std::string> kActiveLines = {"eoftype(PC)", "imgtype(PLAIN)", "coltype(GREY)",
+const std::set<std::string> kActiveLines = {"eoftype(PC)", "imgtype(PLAIN)", "coltype(COLOR)",
                                             "margins(0 0 0 0)"};
 
 std::string shipped_text() {
@@ -32,12 +34,12 @@ class ShippedConfig : public ConfigTest {
   }
 };
 
-TEST_F(ShippedConfig, ParsesToDefaults) {
+TEST_F(ShippedConfig, ParsesToDefaultsButColour) {
   const std::int16_t pool = state.font_names_used;
   read_configuration();
   EXPECT_EQ(state.send_end_of_job, 1);
   EXPECT_EQ(state.image_compact, 0);
-  EXPECT_EQ(state.colour_output, 0);
+  EXPECT_EQ(state.colour_output, 1) << "direct colours print in colour";
   for (std::int16_t margin : state.page_margins) EXPECT_EQ(margin, 0);
   EXPECT_EQ(state.pfi_enabled, 0);
   EXPECT_STREQ(state.font_dir, "c:\\PSFONTS\\");
@@ -73,9 +75,9 @@ TEST_F(ShippedConfig, ProseIsInert) {
 // A line added after the example takes effect: nothing in it ends the
 // reading early.
 TEST_F(ConfigTest, ShippedExampleIsReadToTheEnd) {
-  write_config(shipped_text() + "coltype(COLOR)\n");
+  write_config(shipped_text() + "coltype(GREY)\n");
   read_configuration();
-  EXPECT_EQ(state.colour_output, 1);
+  EXPECT_EQ(state.colour_output, 0);
 }
 
 }  // namespace
