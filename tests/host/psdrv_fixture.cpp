@@ -149,7 +149,9 @@ RunResult PsdrvBinary::run(const std::vector<std::string>& args, const RunOption
     const int out = options.stdout_fd >= 0
                         ? options.stdout_fd
                         : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = options.stderr_fd >= 0
+                        ? options.stderr_fd
+                        : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0) _exit(126);
     if (options.file_size_limit > 0) {
       // Writes beyond the limit fail as on a full disk, instead of killing
@@ -190,7 +192,7 @@ RunResult PsdrvBinary::run(const std::vector<std::string>& args, const RunOption
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (options.stdout_fd < 0) result.out = read_file(out_path);
-  result.err = read_file(err_path);
+  if (options.stderr_fd < 0) result.err = read_file(err_path);
   return result;
 }
 

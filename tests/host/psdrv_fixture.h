@@ -26,6 +26,7 @@ struct RunResult {
 struct RunOptions {
   std::string input;        // standard input
   int stdout_fd = -1;       // standard output instead of a file (a pipe, /dev/full)
+  int stderr_fd = -1;       // standard error instead of a file (a pty); err stays empty
   double time_bound = 60;   // seconds
   // Environment variables set for the run ("PATH", "/nowhere").
   std::vector<std::pair<std::string, std::string>> environment;
