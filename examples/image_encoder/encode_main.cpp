@@ -1,12 +1,13 @@
-// psdrv-image-encode: writes an image file of bit planes from a PBM or PGM
-// picture.
+// psdrv-image-encode: writes an image file of bit planes, which the bit
+// image escape draws, from a PBM, PGM or PPM picture.
 //
 //   psdrv-image-encode [--planes N] [--pattern-length P] [--pixel W:H]
 //                      [--no-replication] [--no-patterns] PICTURE OUTPUT
 //
 // One plane (the default) is a black-and-white image: PBM pixels as they
-// are, PGM samples below half of the maximum black. With 2 to 8 planes the
-// image is a grey image of 2^N levels.
+// are, grey samples below half of the maximum black. With 2 to 8 planes the
+// image is a grey image of 2^N levels. A PPM picture is taken as grey, by
+// the luminance of its pixels; samples of 16 bits are scaled to 8.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,12 +18,28 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: psdrv-image-encode [--planes N] [--pattern-length P] [--pixel W:H]\n"
+    "                          [--no-replication] [--no-patterns] PICTURE OUTPUT\n";
+
+constexpr char kHelp[] =
+    "Writes an image file of bit planes, which the bit image escape (escape 23)\n"
+    "of the PostScript printer driver draws, from PICTURE: a PBM, PGM or PPM file\n"
+    "(plain or raw). A PPM picture is taken as grey, by the luminance of its\n"
+    "pixels; samples of 16 bits are scaled to 8.\n"
+    "\n"
+    "  --planes N          1 (the default): black and white, a sample below half\n"
+    "                      of the maximum is black; 2 to 8: grey in 2^N levels\n"
+    "  --pattern-length P  the bytes of the pattern that a pattern run repeats,\n"
+    "                      1 to 255 (default 1)\n"
+    "  --pixel W:H         the width and height of a pixel in the file's header,\n"
+    "                      which give the image its aspect (default 1:1)\n"
+    "  --no-replication    no records that stand for repeated scan lines\n"
+    "  --no-patterns       no pattern runs: solid runs and bit strings only\n"
+    "  --help              show this text\n";
+
 int usage(const char* message) {
-  std::fprintf(stderr,
-               "psdrv-image-encode: %s\n"
-               "usage: psdrv-image-encode [--planes N] [--pattern-length P] [--pixel W:H]\n"
-               "                          [--no-replication] [--no-patterns] PICTURE OUTPUT\n",
-               message);
+  std::fprintf(stderr, "psdrv-image-encode: %s\n%s", message, kUsage);
   return 2;
 }
 
@@ -44,6 +61,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s\n%s", kUsage, kHelp);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     if (arg == "--planes" && has_value) {
       if (!number_in(argv[++i], 1, 8, planes)) return usage("--planes takes 1 to 8");
     } else if (arg == "--pattern-length" && has_value) {

@@ -96,65 +96,94 @@ struct PnmScanner {
 };
 
 constexpr int kLargestSide = 32767;
+constexpr int kLargestSample = 65535;
 
 }  // namespace
 
 std::optional<GreyPicture> parse_pnm(const std::string& data, std::string& error) {
-  if (data.size() < 2 || data[0] != 'P' || data[1] < '1' || data[1] > '5' || data[1] == '3') {
-    error = "not a PBM or PGM file (P1, P2, P4 or P5)";
+  if (data.size() < 2 || data[0] != 'P' || data[1] < '1' || data[1] > '6') {
+    error = "not a PBM, PGM or PPM file (P1 to P6)";
     return std::nullopt;
   }
   const char kind = data[1];
   const bool bitmap = kind == '1' || kind == '4';
-  const bool plain = kind == '1' || kind == '2';
+  const bool plain = kind <= '3';
+  const std::size_t channels = kind == '3' || kind == '6' ? 3 : 1;
   PnmScanner in{data, 2};
   GreyPicture picture;
+  int max_value = 1;
   if (!in.number(picture.width) || !in.number(picture.height) ||
-      (!bitmap && !in.number(picture.max_value))) {
+      (!bitmap && !in.number(max_value))) {
     error = "incomplete header";
     return std::nullopt;
   }
   if (picture.width < 1 || picture.height < 1 || picture.width > kLargestSide ||
-      picture.height > kLargestSide || picture.max_value < 1 || picture.max_value > 255) {
-    error = "sizes out of range (1 to 32767 pixels, 8-bit samples)";
+      picture.height > kLargestSide || max_value < 1 || max_value > kLargestSample) {
+    error = "sizes out of range (1 to 32767 pixels, samples of 1 to 16 bits)";
     return std::nullopt;
   }
+  // Samples of more than 8 bits are scaled to 8.
+  picture.max_value = max_value > 255 ? 255 : max_value;
+  const auto eight_bits = [max_value](long v) {
+    return max_value > 255 ? static_cast<int>((v * 255 + max_value / 2) / max_value)
+                           : static_cast<int>(v);
+  };
+  // A colour pixel is taken by its luminance.
+  const auto grey_of = [](const long (&rgb)[3]) {
+    return (299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2] + 500) / 1000;
+  };
   const std::size_t count =
       static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
   picture.samples.reserve(count);
   if (plain) {
     for (std::size_t i = 0; i < count; ++i) {
-      int v = 0;
-      if (!(bitmap ? in.bit_digit(v) : in.number(v)) || v > picture.max_value) {
-        error = "missing or bad sample";
-        return std::nullopt;
+      long rgb[3] = {0, 0, 0};
+      for (std::size_t c = 0; c < channels; ++c) {
+        int v = 0;
+        if (!(bitmap ? in.bit_digit(v) : in.number(v)) || v > max_value) {
+          error = "missing or bad sample";
+          return std::nullopt;
+        }
+        rgb[c] = v;
       }
       // PBM: 1 is black.
-      picture.samples.push_back(bitmap ? 1 - v : v);
+      if (bitmap) {
+        picture.samples.push_back(1 - static_cast<int>(rgb[0]));
+      } else {
+        picture.samples.push_back(eight_bits(channels == 3 ? grey_of(rgb) : rgb[0]));
+      }
     }
     return picture;
   }
   ++in.pos;  // the single blank before the raw samples
-  const std::size_t row_bytes =
-      bitmap ? static_cast<std::size_t>((picture.width + 7) / 8) : static_cast<std::size_t>(picture.width);
+  const std::size_t sample_bytes = max_value > 255 ? 2 : 1;
+  const std::size_t row_bytes = bitmap ? static_cast<std::size_t>((picture.width + 7) / 8)
+                                       : static_cast<std::size_t>(picture.width) * channels *
+                                             sample_bytes;
   if (data.size() < in.pos + row_bytes * static_cast<std::size_t>(picture.height)) {
     error = "the samples end early";
     return std::nullopt;
   }
   for (int y = 0; y < picture.height; ++y) {
-    const std::size_t row = in.pos + static_cast<std::size_t>(y) * row_bytes;
+    std::size_t at = in.pos + static_cast<std::size_t>(y) * row_bytes;
     for (int x = 0; x < picture.width; ++x) {
       if (bitmap) {
-        const auto byte = static_cast<unsigned char>(data[row + static_cast<std::size_t>(x / 8)]);
+        const auto byte = static_cast<unsigned char>(data[at + static_cast<std::size_t>(x / 8)]);
         picture.samples.push_back(((byte >> (7 - x % 8)) & 1) != 0 ? 0 : 1);
-      } else {
-        const int v = static_cast<unsigned char>(data[row + static_cast<std::size_t>(x)]);
-        if (v > picture.max_value) {
+        continue;
+      }
+      long rgb[3] = {0, 0, 0};
+      for (std::size_t c = 0; c < channels; ++c) {
+        long v = static_cast<unsigned char>(data[at++]);
+        // Two bytes a sample, the more significant first.
+        if (sample_bytes == 2) v = v * 256 + static_cast<unsigned char>(data[at++]);
+        if (v > max_value) {
           error = "a sample above the maximum";
           return std::nullopt;
         }
-        picture.samples.push_back(v);
+        rgb[c] = v;
       }
+      picture.samples.push_back(eight_bits(channels == 3 ? grey_of(rgb) : rgb[0]));
     }
   }
   return picture;

@@ -45,7 +45,8 @@ class PlanePicture {
 };
 
 // A picture of grey samples, 0 black to max_value white, as a PGM holds it;
-// a PBM reads as 0 for black and 1 for white.
+// a PBM reads as 0 for black and 1 for white, a PPM as the luminance of its
+// pixels, and samples of more than 8 bits are scaled to 8 (max_value 255).
 struct GreyPicture {
   int width = 0;
   int height = 0;
@@ -53,8 +54,8 @@ struct GreyPicture {
   std::vector<int> samples;  // rows from the top
 };
 
-// Reads a PBM (P1, P4) or PGM (P2, P5) file; nothing on any fault, with the
-// reason in error.
+// Reads a PBM (P1, P4), PGM (P2, P5) or PPM (P3, P6) file, with samples of
+// up to 16 bits; nothing on any fault, with the reason in error.
 std::optional<GreyPicture> read_pnm(const std::string& path, std::string& error);
 std::optional<GreyPicture> parse_pnm(const std::string& data, std::string& error);
 

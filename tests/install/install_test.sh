@@ -2,8 +2,9 @@
 # Installs the build into a temporary prefix and uses it as a user would:
 # only the public header is installed, a C host builds against the library
 # through pkg-config and through find_package(psdrv) and prints a document
-# with the installed driver files, and the installed psdrv runs the shipped
-# example without any path option.
+# with the installed driver files, the installed image encoder shows its
+# help, and the installed psdrv runs the shipped example without any path
+# option.
 #
 #   install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER GENERATOR [C_FLAGS]
 set -euo pipefail
@@ -19,7 +20,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # What the install holds.
 headers=$(cd "$prefix/include" && find . -type f | sort)
 [ "$headers" = "./psdrv/psdrv.h" ] || fail "installed headers: $headers"
-for file in bin/psdrv share/man/man1/psdrv.1 share/psdrv/ps1.pre share/psdrv/ps2.pre \
+for file in bin/psdrv bin/psdrv-image-encode share/man/man1/psdrv.1 share/psdrv/ps1.pre share/psdrv/ps2.pre \
             share/psdrv/PRTRERR.STR share/psdrv/POSTSCPT.CNF \
             share/doc/psdrv/examples/shapes.calls; do
   [ -f "$prefix/$file" ] || fail "missing $file"
@@ -57,6 +58,10 @@ cmake -S "$source/tests/install/consumer" -B "$tmp/consumer" -G "$generator" \
   -DPSDRV_HOST_SOURCE="$source/tests/api/c_host.c" >/dev/null
 cmake --build "$tmp/consumer" >/dev/null
 check_host cmake "$tmp/consumer/c_host"
+
+# The installed image encoder.
+"$prefix/bin/psdrv-image-encode" --help | grep -q "^usage: psdrv-image-encode" ||
+  fail "the installed psdrv-image-encode shows no help"
 
 # The installed psdrv, its driver files and the shipped example.
 "$prefix/bin/psdrv" --help | grep -q "(default $prefix/share/psdrv)" ||
