@@ -22,7 +22,7 @@ headers=$(cd "$prefix/include" && find . -type f | sort)
 [ "$headers" = "./psdrv/psdrv.h" ] || fail "installed headers: $headers"
 for file in bin/psdrv bin/psdrv-image-encode share/man/man1/psdrv.1 share/psdrv/ps1.pre share/psdrv/ps2.pre \
             share/psdrv/PRTRERR.STR share/psdrv/POSTSCPT.CNF \
-            share/doc/psdrv/examples/shapes.calls; do
+            share/doc/psdrv/examples/shapes.calls share/doc/psdrv/script.md; do
   [ -f "$prefix/$file" ] || fail "missing $file"
 done
 pc=$(find "$prefix" -name psdrv.pc)
