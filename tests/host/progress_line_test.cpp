@@ -28,9 +28,9 @@ constexpr char kErase[] = "\r\x1b[K";
 
 class ProgressLineTest : public ::testing::Test {
  protected:
-  ProgressLine line{terminal, [this] { return now; }};
   std::ostringstream terminal;
   Clock::time_point now{};
+  ProgressLine line{terminal, [this] { return now; }};
 };
 
 TEST_F(ProgressLineTest, ShowsTheCallsAndPagesAfterTheFirstSecond) {
