@@ -35,7 +35,7 @@ struct DashRuns {
 };
 
 unsigned style_bit(std::uint16_t pattern, int i) {
-  return (pattern >> (kStyleBits - 1 - (i % kStyleBits))) & 1u;
+  return static_cast<unsigned>(pattern >> (kStyleBits - 1 - (i % kStyleBits))) & 1u;
 }
 
 // The style read from its bit n on: bit i of the result is bit i + n.
