@@ -9,8 +9,11 @@
 //   bit 5  the font is defined in POSTSCPT.CNF rather than with escape 26
 //
 // What is sent is checked against a model of the two forms: a .PFA goes out
-// byte for byte, a .PFB as its text segments unchanged and its data segments
-// in lower-case hex; a .PFB cut short inside a segment is not sent at all.
+// byte for byte but for the DOS end-of-file bytes at its end, a .PFB as its
+// text segments unchanged and its data segments in lower-case hex; a .PFB
+// cut short inside a segment is not sent at all, and neither is a file whose
+// font program leaves an encrypted part without its zeros and cleartomark
+// (the driver's own FontProgramEnd decides that, with tests of its own).
 // Each page that uses the font gets one copy between "%%BeginFont:" and
 // "%%EndFont".
 #include <cstddef>
@@ -18,19 +21,26 @@
 #include <string>
 
 #include "font_document.h"
+#include "text/font_program_end.h"
 
 namespace {
 
 constexpr const char* kFontName = "PsdrvFuzz";
 
-// What the driver sends of a .PFB file; false when the file is cut short.
+void show_text(psdrv::FontProgramEnd& program_end, const std::string& file, std::size_t at, std::size_t count) {
+  program_end.text(reinterpret_cast<const std::uint8_t*>(file.data() + at), count);
+}
+
+// What the driver sends of a .PFB file; false when the file is cut short
+// or its font program is not whole.
 bool pfb_as_sent(const std::string& file, std::string& sent) {
+  psdrv::FontProgramEnd program_end;
   std::size_t at = 0;
   for (;;) {
-    if (at >= file.size()) return true;  // between two segments
+    if (at >= file.size()) return program_end.whole();  // between two segments
     if (at + 1 >= file.size()) return false;
     const auto type = static_cast<std::uint8_t>(file[at + 1]);
-    if (type == 3) return true;
+    if (type == 3) return program_end.whole();
     if (at + 6 > file.size()) return false;
     std::uint32_t length = 0;
     for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(file[at + 2 + i])) << (8 * i);
@@ -38,6 +48,11 @@ bool pfb_as_sent(const std::string& file, std::string& sent) {
     const auto count = static_cast<std::int32_t>(length);
     if (count <= 0) continue;
     if (file.size() - at < static_cast<std::size_t>(count)) return false;
+    if (type == 1) {
+      show_text(program_end, file, at, static_cast<std::size_t>(count));
+    } else {
+      program_end.encrypted_part();
+    }
     for (std::size_t i = at; i < at + static_cast<std::size_t>(count); ++i) {
       if (type == 1) {
         sent += file[i];
@@ -50,6 +65,17 @@ bool pfb_as_sent(const std::string& file, std::string& sent) {
     }
     at += static_cast<std::size_t>(count);
   }
+}
+
+// What the driver sends of a .PFA file; false when its font program is not
+// whole.
+bool pfa_as_sent(const std::string& file, std::string& sent) {
+  psdrv::FontProgramEnd program_end;
+  show_text(program_end, file, 0, file.size());
+  std::size_t length = file.size();
+  while (length > 0 && file[length - 1] == '\x1a') --length;
+  sent = file.substr(0, length);
+  return program_end.whole();
 }
 
 }  // namespace
@@ -90,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What one copy must be.
   const std::string& sent_file = pfb || !both ? file : other_pfb;
   std::string body;
-  const bool whole = (pfb || both) ? pfb_as_sent(sent_file, body) : (body = file, true);
+  const bool whole = (pfb || both) ? pfb_as_sent(sent_file, body) : pfa_as_sent(file, body);
   const std::string doc = platform.files.contents(psdrv::fuzz::kDocumentName);
   const std::string begin = std::string("%%BeginFont: ") + kFontName + "\r\n";
   const std::string copy = begin + body + "\r\n%%EndFont\r\n";

@@ -1,8 +1,9 @@
 // Escape 30, step by step: the file is opened and its head read; only a
 // PostScript file with a bounding box that can be placed writes anything.
-// Then a fresh save level, the clip and the mapping of the box onto the
-// rectangle, the file between its comments, and a fresh save level again,
-// after which the driver sends what it still holds (line state, clip) and
+// Then a fresh save level with the alpha origin moved again, the clip and
+// the mapping of the box onto the rectangle, the file between its comments
+// and the preamble's frame, and a fresh save level again, after which the
+// driver sends what it still holds (line state, clip, alpha origin) and
 // forgets what the file may have changed.
 #include "document/include_file.h"
 
@@ -39,14 +40,17 @@ bool included_file_name(char (&name)[kIncludeNameSize]) {
   return length > 0;
 }
 
+// The file runs in a save level of its own, moved as alpha text moved the
+// page, inside the preamble's yaxfilebegin and yaxfileend, which clear what
+// it leaves on the stacks and keep it from moving the page's alpha text.
 void put_included_file(const char* name, const IncludedPlacement& placement) {
-  put_new_save_level();
+  start_included_file_save_level();
   put_included_placement(placement);
-  ps_put_string("%%BeginFile: ");
+  ps_put_string("yaxfilebegin\n%%BeginFile: ");
   ps_put_string(name);
   ps_put_string("\n");
   copy_included_file();
-  ps_put_string("\n%%EndFile\n");
+  ps_put_string("\n%%EndFile\nyaxfileend\n");
   restart_page_save_level();
 }
 

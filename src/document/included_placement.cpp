@@ -11,6 +11,7 @@
 
 #include "core/driver_state.h"
 #include "document/include_file.h"
+#include "text/alpha_origin.h"
 #include "writer/int_math.h"
 #include "writer/token_writer.h"
 
@@ -81,8 +82,14 @@ bool place_included_box(bool keep_box_proportions, IncludedPlacement& placement)
 }
 
 void put_included_placement(const IncludedPlacement& p) {
-  // The rectangle, sorted, within the host's clip.
-  const Corners clip = clip_corners();
+  // The rectangle, sorted, within the host's clip. The rectangle moves with
+  // the origin that alpha text moved, the host's clip stays where it is on
+  // the page, as it does for every other drawing: in the moved coordinates
+  // it lies higher by the origin's drop.
+  Corners clip = clip_corners();
+  const std::int32_t drop = alpha_origin_drop();
+  clip.y0 = std::clamp<std::int32_t>(clip.y0 - drop, INT16_MIN, INT16_MAX);
+  clip.y1 = std::clamp<std::int32_t>(clip.y1 - drop, INT16_MIN, INT16_MAX);
   const std::int32_t xl = std::max(std::min(p.x0, p.x1), narrow(std::min(clip.x0, clip.x1)));
   const std::int32_t xr = std::min(std::max(p.x0, p.x1), narrow(std::max(clip.x0, clip.x1)));
   const std::int32_t yl = std::max(std::min(p.y0, p.y1), narrow(std::min(clip.y0, clip.y1)));

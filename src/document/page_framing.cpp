@@ -38,6 +38,8 @@ void reset_page_state() {
   for (std::int16_t i = 0; i < state.font_count; ++i) {
     state.fonts[i].flags = static_cast<std::uint8_t>(state.fonts[i].flags & ~kPerPageFontBits);
   }
+  // The level that held a downloaded font is gone with them.
+  state.font_in_level = 0;
   for (ColourEntry& entry : state.colour_table) entry.defined = 0;
   forget_cached_state();
 }

@@ -19,6 +19,11 @@ void put_held_state() {
   put_alpha_origin();
 }
 
+void start_included_file_save_level() {
+  put_new_save_level();
+  put_alpha_origin();
+}
+
 void restart_page_save_level() {
   put_new_save_level();
   reset_page_state();

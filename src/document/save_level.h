@@ -5,7 +5,8 @@
 // state and clip across them, so it sends them again here, forgets what it
 // had written for "/mpf" so that the next text writes it again, and moves
 // the origin again where alpha text had moved it. Every new save level goes
-// through put_held_state, so no part of the driver has its own copy of this.
+// through put_held_state (the one an included file runs in through its
+// origin part only), so no part of the driver has its own copy of this.
 #pragma once
 
 namespace psdrv {
@@ -18,6 +19,10 @@ void put_new_save_level();
 // the raise of alpha superscript or subscript, and forgets the "/mpf" it had
 // sent.
 void put_held_state();
+// The new save level an included file runs in: the file starts from the
+// preamble's line state and with a clip of its own (within the host's), so
+// of the held state only the origin is moved again, as alpha text moved it.
+void start_included_file_save_level();
 // A new save level in the middle of a page (around a downloaded font, after
 // an included file): the restore and save, the page-state reset, the held
 // state again, and the move of the page past the alpha text windows skipped

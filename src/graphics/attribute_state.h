@@ -7,9 +7,9 @@
 namespace psdrv {
 
 inline constexpr std::size_t kUserPatternBytes = 32;
-// The longest user dash, of 0x5555, has 37 characters: an empty first run,
-// sixteen runs of one bit and the closing gap of 0.
-inline constexpr std::size_t kUserDashSize = 38;  // 37 characters and the NUL
+// The longest user dash, of 0x1111, has 25 characters: "[0 12 4 12 4 12 4
+// 12 4 0]". No style is written with more than 10 numbers.
+inline constexpr std::size_t kUserDashSize = 26;  // 25 characters and the NUL
 
 // Line decorations of line_begin_style and line_end_style.
 enum LineEndStyle : std::int16_t { kLineEndSquare = 0, kLineEndArrow = 1, kLineEndRound = 2 };
@@ -59,6 +59,7 @@ struct AttributeState {
       0x2e, 0x54, 0x2e, 0x54, 0x2e, 0x54, 0x2e, 0x74, 0x20, 0x04, 0x20, 0x04, 0x3f, 0xfc,
       0x00, 0x00, 0x00, 0x00};
   char user_dash[kUserDashSize] = "[]";  // dash array of line type 7
+  std::int16_t user_dash_offset = 0;     // its dash offset, device units
   std::int16_t text_font = 2;
   std::int16_t text_height = 50;
   std::int16_t text_width = 0;

@@ -32,8 +32,8 @@ void put_fill(std::int16_t outline_flag) {
       put_colour(kColourLine);
       ps_put_int(state.line_width);
       ps_put_string("setlinewidth ");
-      ps_put_string(line_dash_text(state.line_type));
-      ps_put_string("0 setdash ");
+      put_line_dash(state.line_type);
+      ps_put_string(" ");
       // The closing "gr" gives the printer back the fill colour.
       state.last_colour = state.fill_colour_sel;
     } else {

@@ -1,6 +1,7 @@
 #include "graphics/line_dash.h"
 
 #include "core/driver_state.h"
+#include "writer/token_writer.h"
 
 namespace psdrv {
 namespace {
@@ -16,6 +17,13 @@ const char* line_dash_text(std::int16_t line_type) {
   if (line_type == kUserLineType) return state.user_dash;
   if (line_type < 1 || line_type > kLineTypes) return kFixedDashes[0];
   return kFixedDashes[line_type - 1];
+}
+
+void put_line_dash(std::int16_t line_type) {
+  ps_put_string(line_dash_text(line_type));
+  // Only the user line style starts its array anywhere but at its start.
+  ps_put_int(line_type == kUserLineType ? state.user_dash_offset : std::int16_t{0});
+  ps_put_string("setdash");
 }
 
 }  // namespace psdrv

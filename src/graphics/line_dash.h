@@ -12,4 +12,8 @@ inline constexpr std::int16_t kUserLineType = 7;
 // other value gives the solid "[]".
 const char* line_dash_text(std::int16_t line_type);
 
+// Writes the dash array of a line type and its offset, then "setdash"
+// (without a blank or line end after it): "[44 20]0 setdash".
+void put_line_dash(std::int16_t line_type);
+
 }  // namespace psdrv

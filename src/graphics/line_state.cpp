@@ -14,8 +14,8 @@ constexpr std::int16_t kPageStartLineWidth = 1;
 
 void put_line_state() {
   if (state.line_type != kPageStartLineType) {
-    ps_put_string(line_dash_text(state.line_type));
-    ps_put_string("0 setdash\n");
+    put_line_dash(state.line_type);
+    ps_put_string("\n");
   }
   if (state.line_width != kPageStartLineWidth) {
     ps_put_int(state.line_width);

@@ -3,7 +3,7 @@
 // (image_fit), and writes one self-contained piece of PostScript:
 //
 //   smax patlen /vrep 0 def /patlen ed dup string /scan ed /smax ed
-//   gs <the rectangle> np mto lto lto lto clip save
+//   gs <the rectangle's units> np mto lto lto lto clip save
 //   [high low mode-1 ss]                      only when escape 32 set them
 //   width height x y translate scale          the unit square is the placed area
 //   w h bits|false [w 0 0 -h 0 h ]grayimg|fstimg|decode<LF>
@@ -22,6 +22,7 @@
 #include "graphics/point_lists.h"
 #include "raster/image_data.h"
 #include "raster/image_header.h"
+#include "writer/int_math.h"
 #include "writer/token_writer.h"
 
 namespace psdrv {
@@ -87,6 +88,20 @@ void put_bit_image_values() {
   ps_put_string("ss\n");
 }
 
+// The corners of the whole device units that the target rectangle covers,
+// as the placed area covers its own: from the left edge of target_left to
+// the right edge of target_right, from the bottom edge of target_bottom to
+// the top edge of target_top. A point stands for a unit's lower left corner
+// in the printer, so the right and top edges lie one unit further on; at
+// the end of the 16-bit range the edge stays at the last unit.
+void put_target_clip_corners() {
+  const auto further = [](std::int16_t value, int step) {
+    return static_cast<std::int16_t>(fits_int16(value + step) ? value + step : value);
+  };
+  put_rectangle_corners(state.target_left, state.target_bottom, further(state.target_right, 1),
+                        further(state.target_top, -1));
+}
+
 }  // namespace
 
 void image_emit() {
@@ -99,8 +114,7 @@ void image_emit() {
   ps_put_string("/vrep 0 def /patlen ed dup string /scan ed /smax ed\n");
 
   ps_put_string("gs ");
-  put_rectangle_corners(state.target_left, state.target_bottom, state.target_right,
-                        state.target_top);
+  put_target_clip_corners();
   ps_put_string("np mto lto lto lto clip save\n");
   put_bit_image_values();
 

@@ -3,7 +3,8 @@
 // by a single line feed. A pixel's value has plane 0 as its highest bit and
 // every bit inverted, so that a pixel with all plane bits set (black) is 0;
 // colour images of 3 and 4 planes turn it into a grey level through
-// grey_map. Up to 4 planes a sample is one hex digit, and a line of an odd
+// grey_map. A grey level of fewer bits than its sample fills the sample, so
+// that its lightest level prints white. Up to 4 planes a sample is one hex digit, and a line of an odd
 // number of pixels gets one more digit "0" to complete its last byte; above 4
 // planes a sample is two digits.
 //
@@ -74,6 +75,17 @@ std::int16_t sample_shift() {
   return static_cast<std::int16_t>(planes < kNibbleSamplePlanes ? kNibbleSamplePlanes - planes : 8 - planes);
 }
 
+// A grey level of fewer bits than its sample, spread over the whole sample:
+// shifted up, with its own highest bits repeated below, so that the lightest
+// level becomes the lightest sample (all bits set) and the levels between
+// keep even steps. 3 planes give 0, 2, 4, 6, 9, 11, 13, 15; 5 planes give 0,
+// 8, 16, ... 247, 255.
+unsigned spread_over_sample(unsigned value, int planes) {
+  const int shift = state.grey_shift;
+  if (shift <= 0) return value & 0xFF;
+  return ((value << shift) | (value >> (planes - shift))) & 0xFF;
+}
+
 void put_scan_line(std::uint16_t a) {
   img_expand_planes(a);
   ps_put_int(0);
@@ -116,7 +128,7 @@ void img_put_grey_pixels(std::uint16_t a) {
     for (int k = 0; k < pixels; ++k) {
       unsigned value = static_cast<unsigned>(values >> (8 * k)) & 0xFF;
       if (state.img_grey == 0) value = state.grey_map[value & (kGreyMapSize - 1)];
-      value = (value << state.grey_shift) & 0xFF;
+      value = spread_over_sample(value, planes);
       if (two_digits) digits[held++] = static_cast<std::uint8_t>(value >> 4);
       digits[held++] = static_cast<std::uint8_t>(value);
     }

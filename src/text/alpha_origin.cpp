@@ -19,4 +19,13 @@ void put_alpha_origin() {
   ps_put_string("translate\n");
 }
 
+std::int32_t alpha_origin_drop() {
+  constexpr std::int32_t kSuperscriptRise = 20;
+  constexpr std::int32_t kSubscriptDrop = 10;
+  std::int32_t drop = state.alpha_window_shift;
+  if (state.alpha_super == 1) drop -= kSuperscriptRise;
+  if (state.alpha_sub == 1) drop += kSubscriptDrop;
+  return drop;
+}
+
 }  // namespace psdrv

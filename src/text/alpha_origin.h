@@ -7,6 +7,8 @@
 // run back over its earlier lines.
 #pragma once
 
+#include <cstdint>
+
 namespace psdrv {
 
 // The moves of superscript (up 20 device units) and subscript (down 10).
@@ -23,5 +25,9 @@ void begin_alpha_page();
 // skipped on this page (none right after a page start). Part of what every
 // new save level sends, and of what follows a greset.
 void put_alpha_origin();
+// How far down the page, in device units, put_alpha_origin moves what is
+// drawn after it: 20 up for superscript, 10 down for subscript, and the
+// windows skipped.
+std::int32_t alpha_origin_drop();
 
 }  // namespace psdrv

@@ -1,13 +1,19 @@
-// Font download. A font is sent inside a fresh save level of the page, so
-// that it is defined in the printer from the page's own save object on and
-// gone with it at the page end; the driver therefore sends it again on
-// every page that uses it. The new save level loses what the printer held,
-// which restart_page_save_level forgets or sends again.
+// Font download. The first font of a page's save level is sent inside a
+// fresh save level of the page, so that it is defined in the printer from
+// the page's own save object on and gone with it at the page end; the driver
+// therefore sends it again on every page that uses it. The new save level
+// loses what the printer held, which restart_page_save_level forgets or
+// sends again. A further font while that level still holds a downloaded one
+// is sent into the same level: a restore would throw the earlier font away,
+// and texts that take turns in two fonts would send both again at every
+// change.
 //
-// A .PFB file is first read through once: a file cut short inside a
-// segment would leave the printer reading the rest of the document as font
-// data, and the job would end there. Such a file is not sent at all; the
-// printer then sets the text in a font of its own.
+// The file is first read through once: a font program cut short inside its
+// encrypted part (or a .PFB file cut inside a segment) would leave the
+// printer reading the rest of the document as font data, and the job would
+// end there; one without its closing zeros and cleartomark would leave a
+// mark on the stack. Such a file is not sent at all; the printer then sets
+// the text in a font of its own.
 #include "text/font_download.h"
 
 #include "config/file_services.h"
@@ -31,24 +37,27 @@ std::uint16_t open_found_font_file() {
   return file_open(state.font_path);
 }
 
-// True when the file may be sent; leaves it at its start.
-bool font_file_usable(std::uint16_t handle) {
-  if (state.font_file_kind != kFontFilePfb) return true;
-  if (!pfb_file_is_whole(handle)) return false;
+// True when the file may be sent; leaves it at its start. pfa_length is the
+// part of a .PFA file to send.
+bool font_file_usable(std::uint16_t handle, std::int32_t& pfa_length) {
+  const bool whole = state.font_file_kind == kFontFilePfb ? pfb_file_is_whole(handle)
+                                                          : pfa_file_is_whole(handle, pfa_length);
+  if (!whole) return false;
   file_seek(handle, 0, 0);
   return true;
 }
 
-void send_font_file(const FontRecord& font, std::uint16_t handle) {
+void send_font_file(const FontRecord& font, std::uint16_t handle, std::int32_t pfa_length) {
   ps_put_string("%%BeginFont: ");
   ps_put_string(font_pool_string(font.ps_name));
   ps_put_string("\n");
   if (state.font_file_kind == kFontFilePfb) {
     send_pfb_file(handle);
   } else {
-    send_pfa_file(handle);
+    send_pfa_file(handle, pfa_length);
   }
   ps_put_string("\n%%EndFont\n");
+  state.font_in_level = 1;
 }
 
 }  // namespace
@@ -56,11 +65,12 @@ void send_font_file(const FontRecord& font, std::uint16_t handle) {
 void download_font(std::int16_t n) {
   if (n < 0 || n >= static_cast<std::int16_t>(kMaxFonts)) return;
   FontRecord& font = state.fonts[n];
-  restart_page_save_level();
+  if (state.font_in_level == 0) restart_page_save_level();
   if (find_font_file(font_pool_string(font.file_name)) == 0) return;
   const std::uint16_t handle = open_found_font_file();
   if (handle != 0) {
-    if (font_file_usable(handle)) send_font_file(font, handle);
+    std::int32_t pfa_length = 0;
+    if (font_file_usable(handle, pfa_length)) send_font_file(font, handle, pfa_length);
     file_close(handle);
   }
   // Also when the file could not be opened or used: the page does not try

@@ -5,13 +5,15 @@
 // type 2 eight-bit data, which the printer reads as hexadecimal text. The
 // file is taken through file_buffer in 1024-byte blocks and a segment's
 // bytes are sent a block's run at a time, so no more of a font than one
-// block is ever held.
+// block is ever held. Both forms are read through once before they are
+// sent, to find that the font program is whole.
 #include "text/outline_file.h"
 
 #include <algorithm>
 
 #include "config/file_services.h"
 #include "core/driver_state.h"
+#include "text/font_program_end.h"
 #include "writer/token_writer.h"
 
 namespace psdrv {
@@ -21,6 +23,7 @@ namespace {
 enum PfbSegmentType : std::uint8_t { kPfbText = 1, kPfbData = 2, kPfbEnd = 3 };
 
 constexpr int kPfbLengthBytes = 4;
+constexpr std::uint8_t kDosEndOfFile = 0x1A;
 
 enum class PfbWalk { kEndSegment, kEndBetweenSegments, kCutShort };
 
@@ -45,8 +48,9 @@ bool take_pfb_byte(std::uint16_t handle, std::uint8_t& byte) {
 }
 
 // Goes through the segments from the file's current position, sending
-// their bytes when send is true, and tells how the file ended.
-PfbWalk walk_pfb(std::uint16_t handle, bool send) {
+// their bytes when send is true, else showing them to program_end, and
+// tells how the file ended.
+PfbWalk walk_pfb(std::uint16_t handle, bool send, FontProgramEnd* program_end) {
   state.pfb_pos = 0;
   state.pfb_len = 0;
   for (;;) {
@@ -62,6 +66,9 @@ PfbWalk walk_pfb(std::uint16_t handle, bool send) {
       length |= static_cast<std::uint32_t>(b) << (8 * i);
     }
     // A signed length: 2^31 and more copy nothing.
+    if (program_end != nullptr && type != kPfbText && static_cast<std::int32_t>(length) > 0) {
+      program_end->encrypted_part();
+    }
     for (auto left = static_cast<std::int32_t>(length); left > 0;) {
       if (!pfb_bytes_waiting(handle)) return PfbWalk::kCutShort;
       const auto run = static_cast<std::int16_t>(std::min<std::int32_t>(left, state.pfb_len - state.pfb_pos));
@@ -72,6 +79,8 @@ PfbWalk walk_pfb(std::uint16_t handle, bool send) {
         } else {
           ps_put_hex_bytes(bytes, static_cast<std::size_t>(run), 0);
         }
+      } else if (program_end != nullptr && type == kPfbText) {
+        program_end->text(state.file_buffer + state.pfb_pos, static_cast<std::size_t>(run));
       }
       state.pfb_pos = static_cast<std::int16_t>(state.pfb_pos + run);
       left -= run;
@@ -81,17 +90,40 @@ PfbWalk walk_pfb(std::uint16_t handle, bool send) {
 
 }  // namespace
 
-void send_pfa_file(std::uint16_t handle) {
+bool pfa_file_is_whole(std::uint16_t handle, std::int32_t& send_length) {
+  FontProgramEnd program_end;
+  std::int32_t size = 0;
+  std::int32_t end_of_file_bytes = 0;  // the 1Ah bytes the file ends with so far
   for (;;) {
     const std::uint16_t count = file_read(handle, state.file_buffer, kFileBufferSize);
-    if (count == 0) return;
+    if (count == 0) break;
     const std::size_t valid = std::min<std::size_t>(count, kFileBufferSize);
+    program_end.text(state.file_buffer, valid);
+    for (std::size_t i = 0; i < valid; ++i) {
+      end_of_file_bytes = state.file_buffer[i] == kDosEndOfFile ? end_of_file_bytes + 1 : 0;
+    }
+    size += static_cast<std::int32_t>(valid);
+  }
+  send_length = size - end_of_file_bytes;
+  return program_end.whole();
+}
+
+void send_pfa_file(std::uint16_t handle, std::int32_t length) {
+  while (length > 0) {
+    const std::uint16_t count = file_read(handle, state.file_buffer, kFileBufferSize);
+    if (count == 0) return;
+    const std::size_t valid = std::min<std::size_t>(
+        {static_cast<std::size_t>(count), kFileBufferSize, static_cast<std::size_t>(length)});
     ps_put_bytes(state.file_buffer, valid);
+    length -= static_cast<std::int32_t>(valid);
   }
 }
 
-bool pfb_file_is_whole(std::uint16_t handle) { return walk_pfb(handle, false) != PfbWalk::kCutShort; }
+bool pfb_file_is_whole(std::uint16_t handle) {
+  FontProgramEnd program_end;
+  return walk_pfb(handle, false, &program_end) != PfbWalk::kCutShort && program_end.whole();
+}
 
-void send_pfb_file(std::uint16_t handle) { walk_pfb(handle, true); }
+void send_pfb_file(std::uint16_t handle) { walk_pfb(handle, true, nullptr); }
 
 }  // namespace psdrv

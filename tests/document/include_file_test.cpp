@@ -92,11 +92,12 @@ class IncludeFile : public DocumentTest {
     }
     return written.substr(from + begin.size(), to - from - begin.size());
   }
-  // The escape's whole text around the file's bytes.
+  // The escape's whole text around the file's bytes: the file's frame of
+  // the preamble inside the comments' lines.
   static std::string around(const std::string& placement, const std::string& body,
                             const std::string& held_state) {
-    return crlf(kNewLevel + placement + "%%BeginFile: " + kPicture + "\n") + body +
-           crlf("\n%%EndFile\n" + kNewLevel + held_state);
+    return crlf(kNewLevel + placement + "yaxfilebegin\n%%BeginFile: " + kPicture + "\n") + body +
+           crlf("\n%%EndFile\nyaxfileend\n" + kNewLevel + held_state);
   }
   void clip_to_page() { call_with_points(129, {1}, {0, 0, 2549, 3299}); }
 
@@ -234,6 +235,24 @@ TEST_F(IncludeFile, SendsTheLineStateAndClipAgainAndForgetsWhatTheFileMayHaveCha
   EXPECT_EQ(state.sent_mpf, kMpfNotSent);
   EXPECT_EQ(state.last_colour, kColourUnknown);
   EXPECT_EQ(state.sent_font, kNothingSent);
+}
+
+// The save level before the file moves the origin again as alpha text moved
+// it (superscript 20 up, escape 21 five lines down), so the file moves as a
+// bar would; the host's clip stays where it was on the page, which in the
+// moved coordinates lies 230 units higher.
+TEST_F(IncludeFile, TheFileMovesWithTheAlphaOriginAndTheHostsClipStays) {
+  open_document();
+  call_with_points(129, {1}, {0, 0, 2549, 1000});
+  call_with_points(5, {}, {0, 100, 0, 349}, 21);
+  call_with_points(5, {18, '6'}, {}, 25);
+  const std::string file = kLetterHead + "x\n";
+  const std::string origin = "0 20 translate\n0 -250 translate\n";
+  EXPECT_EQ(include(file),
+            around(origin + "100 3099 100 2529 1299 2529 1299 3099 np mto lto lto lto clip np\n"
+                            "100 2200 translate 300 72 div dup scale\n"
+                            "1200 300 div 613 72 div div 900 300 div 793 72 div div scale\n0 0 translate\n",
+                   file, "0 3299 2549 3299 2549 2299 0 2299 np mto lto lto lto clip np\n" + origin));
 }
 
 TEST_F(IncludeFile, TheBoundingBoxMayStandInTheTrailer) {

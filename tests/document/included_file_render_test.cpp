@@ -256,5 +256,134 @@ TEST_F(PrintedInclusion, AFileCallingTheEarlierSetUpNamesDrawsInsideItsRectangle
   expect_quarter_placed(print(), PageTurn::kPortrait, kPageTarget);
 }
 
+// A small drawing of a box 0 0 100 100 whose own code comes after its head.
+std::string box_file(const std::string& code) {
+  return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n" + code;
+}
+
+std::vector<std::int16_t> codes_of(const std::string& s) {
+  std::vector<std::int16_t> codes;
+  for (char c : s) codes.push_back(static_cast<std::int16_t>(c));
+  return codes;
+}
+
+// Alpha text lines of the page: 50 units apart, the first baseline 49 units
+// below the top edge, capitals of Courier at 12 points 28 units high and 30
+// wide.
+class PrintedInclusionAndAlphaText : public PrintedInclusion {
+ protected:
+  void alpha(const std::vector<std::int16_t>& codes) { call_with_points(5, codes, {}, 25); }
+  void alpha_line(const std::string& s) {
+    std::vector<std::int16_t> codes = codes_of(s);
+    codes.push_back(13);
+    codes.push_back(10);
+    alpha(codes);
+  }
+  static int baseline(int line) { return 49 + 50 * line; }
+  // Ink on alpha line i within its first four characters.
+  static bool ink_on_line(const RasterPage& page, int i) {
+    return dark_fraction(page, 5, baseline(i) - 24, 115, baseline(i) - 4) > 0.05;
+  }
+};
+
+// Neither an included document of this driver (whose preamble defines
+// yaxdict, ah and av for itself) nor a drawing that defines ah and av moves
+// the page's alpha text: each next line prints right under the one before.
+TEST_F(PrintedInclusionAndAlphaText, AnIncludedFileCannotMoveThePagesAlphaText) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  open_workstation(open_words(0, "C:\\INNER.PS"));
+  for (int i = 0; i < 10; ++i) alpha_line("IIII");
+  call(5, {12}, 25);
+  call(2);
+  write_binary(root / "AHAV.EPS", box_file("/ah 1500 def /av 100 def\n"));
+
+  open_page(PageTurn::kPortrait);
+  const Target inner = {1300, 1500, 2299, 2799};
+  alpha_line("AAAA");
+  include("C:\\INNER.PS", inner);
+  alpha_line("BBBB");
+  include("C:\\AHAV.EPS", {1300, 600, 1399, 699});
+  alpha_line("CCCC");
+  const RasterPage page = print(100);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(ink_on_line(page, i)) << "line " << i;
+  EXPECT_EQ(dark_fraction(page, 0, baseline(3) - 30, 1250, 3299), 0.0) << "no line anywhere else";
+  EXPECT_EQ(dark_fraction(page, 130, 0, 1250, baseline(3)), 0.0);
+  EXPECT_GT(dark_fraction(page, inner.x0, inner.y0, inner.x1, inner.y1), 0.0) << "the inner page's text";
+}
+
+// After escape 21 and with superscript on, an included file moves with the
+// page's origin as a bar does, and the host's clip stays where it is.
+TEST_F(PrintedInclusionAndAlphaText, AnIncludedFileMovesWithThePagesOrigin) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  write_binary(root / "BOX.EPS", box_file("0 0 moveto 101 0 lineto 101 101 lineto 0 101 lineto closepath fill\n"));
+  open_page(PageTurn::kPortrait);
+  call_with_points(129, {1}, {0, 0, 2549, 1600});
+  call_with_points(5, {}, {0, 100, 0, 349}, 21);  // five lines: 250 units down
+  alpha({18, '6'});                                // superscript: 20 up
+  include("C:\\BOX.EPS", {300, 1000, 699, 1399});
+  call_with_points(114, {}, {800, 1000, 1199, 1399});
+  const RasterPage page = print(100);
+  for (int x : {500, 1000}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(ink(page, x, 1240)) << "230 units lower";
+    EXPECT_FALSE(ink(page, x, 1215));
+    EXPECT_TRUE(ink(page, x, 1590));
+    EXPECT_FALSE(ink(page, x, 1615)) << "cut by the host's clip";
+  }
+}
+
+// A file that leaves objects on the operand stack and a dictionary begun:
+// the page goes on after it, 200 times over, and the file's definitions
+// land in a dictionary of its own, not in yaxdict.
+TEST_F(PrintedInclusion, WhatAFileLeavesOnTheStacksIsClearedAfterIt) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  write_binary(root / "LEFT.EPS",
+               box_file("currentdict yaxdict eq { 0 0 moveto 100 0 lineto 100 100 lineto fill } if\n"
+                        "/yaxoption 7 def\n"
+                        "(a string) [1 2 3] 5 dict 1 2 3 10 dict begin /x 1 def\n"));
+  open_page(PageTurn::kPortrait);
+  for (int i = 0; i < 200; ++i) include("C:\\LEFT.EPS", {300, 300, 399, 399});
+  call_with_points(114, {}, {800, 800, 1199, 1199});
+  const RasterPage page = print();
+  EXPECT_EQ(dark_fraction(page, 250, 250, 450, 450), 0.0) << "the file drew in a dictionary of its own";
+  EXPECT_GT(dark_fraction(page, 820, 820, 1180, 1180), 0.99) << "the page goes on after the files";
+  EXPECT_NE(document().find("yaxfileend"), std::string::npos);
+}
+
+class PrintedInitclip : public PrintedInclusion, public ::testing::WithParamInterface<PageTurn> {};
+
+// An initclip while a file runs goes back to the rectangle the file was
+// placed in: an included document's escape 21, and a drawing's own initclip
+// in the middle of a path, whose fill reaches past its box.
+TEST_P(PrintedInitclip, AnInitclipInsideAFileReachesNoFurtherThanItsRectangle) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  open_workstation(open_words(0, "C:\\INNER.PS"));
+  solid_black_fills();
+  call_with_points(5, {}, {0, 100, 0, 349}, 21);
+  call_with_points(114, {}, {0, 0, 2549, 3299});
+  call(4);
+  call(5, {}, 20);
+  call(2);
+  write_binary(root / "WIDE.EPS", box_file("newpath 0 0 moveto 300 0 lineto 300 300 lineto 0 300 lineto "
+                                           "closepath initclip fill\n"));
+  open_page(GetParam());
+  const Target inner = {400, 400, 1199, 1299};
+  include("C:\\INNER.PS", inner);
+  const Target wide = {1500, 500, 1899, 899};
+  include("C:\\WIDE.EPS", wide);
+  const RasterPage page = print();
+  EXPECT_GT(dark(page, inner.x0 + 30, inner.y0 + 150, inner.x1 - 30, inner.y1 - 30), 0.99);
+  EXPECT_EQ(dark(page, inner.x0, inner.y1 + 30, inner.x1, inner.y1 + 400), 0.0) << "below the rectangle";
+  EXPECT_GT(dark(page, wide.x0 + 30, wide.y0 + 30, wide.x1 - 30, wide.y1 - 30), 0.99) << "the path was kept";
+  EXPECT_EQ(dark(page, wide.x1 + 30, wide.y0 - 800, wide.x1 + 1200, wide.y1), 0.0) << "right of it";
+  EXPECT_EQ(dark(page, wide.x0, 0, wide.x1 + 1200, wide.y0 - 30), 0.0) << "above it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PrintedInitclip, ::testing::Values(PageTurn::kPortrait, PageTurn::kLandscape),
+                         [](const ::testing::TestParamInfo<PageTurn>& param_info) {
+                           return param_info.param == PageTurn::kPortrait ? std::string("Portrait")
+                                                                          : std::string("Landscape");
+                         });
+
 }  // namespace
 }  // namespace psdrv::test

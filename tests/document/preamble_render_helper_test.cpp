@@ -65,6 +65,8 @@ const FaultCase kFaultCases[] = {
     {"undefined name", "nosuchprocedure showpage\n", "undefined"},
     {"operands left on the stack", "1 2 showpage\n", "2 operands on the stack"},
     {"dictionary left open", "10 dict begin showpage\n", "1 dictionaries open"},
+    {"dash array a Level 1 printer refuses", "[1 2 3 4 5 6 7 8 9 10 11 12] 0 setdash showpage\n",
+     "a dash array of 12 numbers"},
 };
 
 TEST(RenderHelper, ReportsFaultsOfTheDocument) {

@@ -2,6 +2,8 @@
 // printer, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -79,6 +81,7 @@ TEST_F(LineOutput, UserLineStyleIsWrittenOnlyWhileTypeSevenIsInForce) {
       {113, {static_cast<std::int16_t>(0xFF00)}, {}, ""},
       {15, {7}, {}, "[32 32]0 setdash\n"},
       {113, {0x0F0F}, {}, "[0 16 16 16 16 0]0 setdash\n"},
+      {113, {0x5555}, {}, "[4 4]4 setdash\n"},
       {15, {7}, {}, ""},  // type 7 is still in force
       {15, {1}, {}, "[]0 setdash\n"},
       {113, {-1}, {}, ""},
@@ -91,65 +94,166 @@ TEST_F(AttributeOutput, UserLineStyleListsTheRunsOfBits) {
   struct Case {
     std::uint16_t bits;
     const char* dash;
+    std::int16_t offset;
   };
   const Case cases[] = {
-      // A list of odd length ends in a gap of 0, so that the printer, which
-      // repeats the list, keeps on and off where the bits have them.
-      {0xFFFF, "[64 0]"},
-      {0x0000, "[0 64]"},
-      {0xFF00, "[32 32]"},
-      {0x0F0F, "[0 16 16 16 16 0]"},
-      {0x8000, "[4 60]"},
-      {0x0001, "[0 60 4 0]"},
-      {0x7FFF, "[0 4 60 0]"},
-      {0x8001, "[4 56 4 0]"},
-      {0xF00F, "[16 32 16 0]"},
-      // Every run is written, however many there are.
-      {0xAAAA, "[4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4]"},
-      {0xAAAF, "[4 4 4 4 4 4 4 4 4 4 4 4 16 0]"},
-      {0x1115, "[0 12 4 12 4 12 4 4 4 4 4 0]"},
-      // The longest text.
-      {0x5555, "[0 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 0]"},
+      // Runs that fit 11 numbers are listed from bit 15 on. A list of odd
+      // length ends in a gap of 0, so that the printer, which repeats the
+      // list, keeps on and off where the bits have them.
+      {0xFFFF, "[64 0]", 0},
+      {0x0000, "[0 64]", 0},
+      {0xFF00, "[32 32]", 0},
+      {0x0F0F, "[0 16 16 16 16 0]", 0},
+      {0x8000, "[4 60]", 0},
+      {0x0001, "[0 60 4 0]", 0},
+      {0x7FFF, "[0 4 60 0]", 0},
+      {0x8001, "[4 56 4 0]", 0},
+      {0xF00F, "[16 32 16 0]", 0},
+      {0x1111, "[0 12 4 12 4 12 4 12 4 0]", 0},
+      // More runs: one period, its runs taken round it from a run of ink,
+      // and the offset that puts bit 15 at the start of the line.
+      {0xAAAA, "[4 4]", 0},
+      {0x5555, "[4 4]", 4},
+      {0x1115, "[4 12 4 12 4 4 4 4 4 12]", 52},
+      {0x9249, "[4 8 4 8 4 8 4 8 8 8]", 52},
+      // Ink at both ends joins into one run: no closing gap.
+      {0xB6DB, "[8 4 8 4 8 4 8 4 12 4]", 56},
+      {0xDB6D, "[8 4 8 4 8 4 8 4 12 4]", 52},
+      // No exact array fits: the nearest that does, with the fewest bits
+      // changed, and of those the latest.
+      {0xAAAB, "[4 4]", 0},
+      {0xAAAF, "[4 4 4 4 4 4 4 4 28 4]", 56},
   };
   open_document();
   call(15, {7});
   for (const Case& k : cases) {
     SCOPED_TRACE(k.dash);
-    EXPECT_EQ(written_by(113, {static_cast<std::int16_t>(k.bits)}), crlf(std::string(k.dash) + "0 setdash\n"));
+    EXPECT_EQ(written_by(113, {static_cast<std::int16_t>(k.bits)}),
+              crlf(std::string(k.dash) + std::to_string(k.offset) + " setdash\n"));
     EXPECT_STREQ(state.user_dash, k.dash);
+    EXPECT_EQ(state.user_dash_offset, k.offset);
   }
-  EXPECT_EQ(std::strlen("[0 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 0]"), kUserDashSize - 1);
 }
 
-TEST_F(AttributeOutput, EveryUserLineStyleDrawsItsSixteenBits) {
-  // Read back as on, off, on, off ... units of 4, every pattern gives its
-  // own 16 bits, and an even count of numbers.
+// What a Level 1 printer draws from a dash array and offset: 64 units, read
+// off in units of 4 as bits, bit 15 first.
+struct DrawnDash {
+  bool ok = false;
+  unsigned bits = 0;
+  int numbers = 0;
+};
+
+DrawnDash draw_dash(const std::string& dash, int offset) {
+  DrawnDash d;
+  std::vector<int> lengths;
+  if (dash.size() < 2 || dash.front() != '[' || dash.back() != ']') return d;
+  for (std::size_t at = 1; at < dash.size() - 1;) {
+    const int units = std::stoi(dash.substr(at));
+    if (units < 0 || units % 4 != 0) return d;
+    lengths.push_back(units / 4);
+    at = dash.find(' ', at);
+    if (at == std::string::npos) break;
+    ++at;
+  }
+  d.numbers = static_cast<int>(lengths.size());
+  int period = 0;
+  for (int n : lengths) period += n;
+  if (lengths.empty() || lengths.size() % 2 != 0 || period == 0 || 16 % period != 0 || offset % 4 != 0)
+    return d;
+  // The units of the array, ink or gap, repeated from the offset on.
+  std::vector<bool> ink;
+  for (std::size_t i = 0; i < lengths.size(); ++i) ink.insert(ink.end(), static_cast<std::size_t>(lengths[i]), i % 2 == 0);
+  for (int b = 0; b < 16; ++b) {
+    if (ink[static_cast<std::size_t>((offset / 4 + b) % period)]) d.bits |= 0x8000u >> b;
+  }
+  d.ok = true;
+  return d;
+}
+
+// The runs of a style read from bit 15, the first of ink and perhaps empty,
+// with a closing gap after a last run of ink: the array a style keeps when
+// it fits.
+std::string runs_from_bit_15(unsigned bits) {
+  std::string dash = "[";
+  unsigned expected = 1;
+  int run = 0;
+  for (int b = 0; b < 16; ++b) {
+    if (((bits >> (15 - b)) & 1u) != expected) {
+      dash += std::to_string(4 * run) + " ";
+      run = 0;
+      expected ^= 1u;
+    }
+    ++run;
+  }
+  dash += std::to_string(4 * run);
+  if (expected == 1u) dash += " 0";
+  return dash + "]";
+}
+
+// The numbers of the shortest exact array of a style: the changes between
+// ink and gap round its shortest period.
+int shortest_array(unsigned bits) {
+  int period = 16;
+  for (int p = 1; p < 16; p *= 2) {
+    bool repeats = true;
+    for (int b = 0; b < 16; ++b) repeats = repeats && (((bits >> b) & 1u) == ((bits >> ((b + p) % 16)) & 1u));
+    if (repeats) {
+      period = p;
+      break;
+    }
+  }
+  int changes = 0;
+  for (int b = 0; b < period; ++b) changes += ((bits >> (15 - b)) & 1u) != ((bits >> (15 - (b + 1) % period)) & 1u);
+  return changes;
+}
+
+TEST_F(AttributeOutput, EveryUserLineStyleFitsALevelOnePrinterAndDrawsItsBitsWhereAnArrayCan) {
+  // The fewest bits by which each style differs from one whose shortest
+  // array fits 11 numbers, found by walking the cube of 16-bit styles from
+  // those that fit.
+  std::vector<int> changes_needed(0x10000, -1);
+  std::vector<unsigned> frontier;
+  for (unsigned bits = 1; bits < 0xFFFFu; ++bits) {
+    if (shortest_array(bits) <= 11) {
+      changes_needed[bits] = 0;
+      frontier.push_back(bits);
+    }
+  }
+  for (std::size_t i = 0; i < frontier.size(); ++i) {
+    for (int b = 0; b < 16; ++b) {
+      const unsigned next = frontier[i] ^ (1u << b);
+      if (changes_needed[next] < 0) {
+        changes_needed[next] = changes_needed[frontier[i]] + 1;
+        frontier.push_back(next);
+      }
+    }
+  }
+
   open_document();
+  int approximated = 0;
+  std::size_t longest = 0;
   for (unsigned bits = 0; bits <= 0xFFFFu; ++bits) {
     call(113, {static_cast<std::int16_t>(bits)});
     const std::string dash = state.user_dash;
-    ASSERT_EQ(dash.front(), '[') << bits;
-    ASSERT_EQ(dash.back(), ']') << bits;
-    unsigned drawn = 0;
-    int position = 16;
-    int numbers = 0;
-    for (std::size_t at = 1; at < dash.size() - 1;) {
-      const int units = std::stoi(dash.substr(at));
-      ASSERT_EQ(units % 4, 0) << dash;
-      for (int b = 0; b < units / 4; ++b) {
-        --position;
-        ASSERT_GE(position, 0) << dash;
-        if (numbers % 2 == 0) drawn |= 1u << position;
-      }
-      ++numbers;
-      at = dash.find(' ', at);
-      if (at == std::string::npos) break;
-      ++at;
+    longest = std::max(longest, dash.size());
+    const DrawnDash drawn = draw_dash(dash, state.user_dash_offset);
+    ASSERT_TRUE(drawn.ok) << bits << ": " << dash << " " << state.user_dash_offset;
+    ASSERT_LE(drawn.numbers, 11) << dash;
+    const std::string kept = runs_from_bit_15(bits);
+    if (std::count(kept.begin(), kept.end(), ' ') < 11) {
+      ASSERT_EQ(dash, kept) << "a style that fitted keeps its array";
+      ASSERT_EQ(state.user_dash_offset, 0) << dash;
+      ASSERT_EQ(drawn.bits, bits) << dash;
+    } else if (changes_needed[bits] == 0) {
+      ASSERT_EQ(drawn.bits, bits) << dash << " " << state.user_dash_offset;
+      ASSERT_EQ(drawn.numbers, shortest_array(bits)) << dash;
+    } else {
+      ++approximated;
+      ASSERT_EQ(std::popcount((drawn.bits ^ bits) & 0xFFFFu), changes_needed[bits]) << bits << ": " << dash;
     }
-    ASSERT_EQ(position, 0) << dash;
-    ASSERT_EQ(numbers % 2, 0) << dash;
-    ASSERT_EQ(drawn, bits) << dash;
   }
+  EXPECT_GT(approximated, 0);
+  EXPECT_EQ(longest, kUserDashSize - 1) << "the buffer holds the longest, and no more";
 }
 
 TEST_F(AttributeOutput, FirstLineTypeCallWritesThePrologFirst) {

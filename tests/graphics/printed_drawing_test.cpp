@@ -211,6 +211,32 @@ TEST_P(PrintedDrawing, UserStyleOfSixteenOnesIsSolid) {
   EXPECT_TRUE(ink(page, 1150, 1000, 0));
 }
 
+// Styles of more runs than a Level 1 printer's dash array holds, drawn at
+// one pixel a unit: every 4 units along the line are ink exactly where the
+// style has a 1, from the line's start on and in the periods after it (the
+// render helper reports a dash array of more than 11 numbers as an error).
+TEST_P(PrintedDrawing, UserStylesOfManyRunsDrawTheirBitsFromTheLinesStart) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  const std::uint16_t styles[] = {0xAAAA, 0x5555, 0x1115, 0xB6DB, 0xDB6D, 0x8001};
+  constexpr int kStart = 301;
+  call_with_points(16, {}, {7, 0});
+  call(15, {7});
+  for (std::size_t i = 0; i < std::size(styles); ++i) {
+    call(113, {static_cast<std::int16_t>(styles[i])});
+    const auto y = static_cast<std::int16_t>(600 + 100 * i);
+    draw(6, {kStart, y, kStart + 64 * 4, y});
+  }
+  const RasterPage page = print(300);
+  for (std::size_t i = 0; i < std::size(styles); ++i) {
+    const int y = 600 + 100 * static_cast<int>(i);
+    for (int cell = 0; cell < 64; ++cell) {
+      const bool bit = (styles[i] & (0x8000u >> (cell % 16))) != 0;
+      EXPECT_EQ(ink(page, kStart + 4 * cell + 2, y, 0), bit)
+          << std::hex << styles[i] << std::dec << ", unit " << 4 * cell;
+    }
+  }
+}
+
 TEST_P(PrintedDrawing, EmptyPolylineLeavesTheBarAlone) {
   PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
   draw(11, {800, 1000, 1200, 1300}, {}, 1);

@@ -457,7 +457,8 @@ fs::path make_driver_dir(const fs::path& dir, const std::string& settings) {
   std::string binary;
   for (int i = 0; i < 3000; ++i) binary += static_cast<char>((i * 37) & 0xFF);
   segment(2, binary);
-  segment(1, "cleartomark\n");
+  // A font program ends its encrypted part with zeros and cleartomark.
+  segment(1, "\n0000000000000000\ncleartomark\n");
   pfb += "\x80\x03";
   write_file(dir / "PSFONTS" / "TESTB.PFB", pfb);
   return dir;
@@ -517,11 +518,11 @@ struct LargeCase {
 TEST_F(LargeScript, MakesTheSameDocumentsAsEver) {
   const LargeCase cases[] = {
       {"colour, plain images, from a file", 1,
-       "eoftype(PC)\nimgtype(PLAIN)\ncoltype(COLOR)\nmargins(0 0 0 0)\n", false, 5741087,
-       0x3fcaed0ca5aa6b3e, 404741, 0x12d83f8fd00481fd},
+       "eoftype(PC)\nimgtype(PLAIN)\ncoltype(COLOR)\nmargins(0 0 0 0)\n", false, 5747716,
+       0x3aa642e8a4fe78c7, 404741, 0x12d83f8fd00481fd},
       {"grey, compact images, margins, from standard input", 2,
-       "eoftype(MAC)\nimgtype(COMPACT)\ncoltype(GREY)\nmargins(18 24 36 30)\n", true, 5334013,
-       0xf7b6d3547c6e3677, 404671, 0x7d843b80bcc6463},
+       "eoftype(MAC)\nimgtype(COMPACT)\ncoltype(GREY)\nmargins(18 24 36 30)\n", true, 5341856,
+       0xd5e4bf996697ef9f, 404671, 0x7d843b80bcc6463},
   };
   for (const LargeCase& c : cases) {
     const std::string script = large_script(c.seed, 6000);

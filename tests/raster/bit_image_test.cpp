@@ -33,7 +33,7 @@ TEST_F(BitImage, OnePlaneImageInTheFastForm) {
   }
   const std::string text = image_of(encoder::encode_picture(picture), {100, 200, 739, 679});
   EXPECT_EQ(text, crlf("80 1 /vrep 0 def /patlen ed dup string /scan ed /smax ed\n"
-                       "gs 100 2620 739 2620 739 3099 100 3099 np mto lto lto lto clip save\n"
+                       "gs 100 2620 740 2620 740 3100 100 3100 np mto lto lto lto clip save\n"
                        "640 480 100 2620 translate scale\n") +
                       "640 480 false[640 0 0 -480 0 480 ]fstimg\n" + fast_lines(picture) +
                       "restore gr ");
@@ -46,9 +46,28 @@ TEST_F(BitImage, CompactFormFromTheConfiguration) {
       image_of(encoder::encode_picture(PlanePicture::from_rows({"#.......", "########"})),
                {0, 0, 7, 1});
   EXPECT_EQ(text, crlf("1 1 /vrep 0 def /patlen ed dup string /scan ed /smax ed\n"
-                       "gs 0 3298 7 3298 7 3299 0 3299 np mto lto lto lto clip save\n"
+                       "gs 0 3298 8 3298 8 3300 0 3300 np mto lto lto lto clip save\n"
                        "8 2 0 3298 translate scale\n") +
                       "8 2 false[8 0 0 -2 0 2 ]decode\n3 1 7f\n1 1 restore gr ");
+}
+
+// The rectangle stands for whole device units, as the placed area does: the
+// clip runs along their outer edges, one unit further to the right and up
+// than the corners as given, except where the 16-bit range ends.
+TEST_F(BitImage, TheClipCoversTheWholeUnitsOfTheRectangle) {
+  put_image(white_image(8, 2));
+  struct Case {
+    Rectangle r;
+    const char* clip;
+  };
+  const Case cases[] = {
+      {{100, 200, 107, 201}, "gs 100 3098 108 3098 108 3100 100 3100 np mto lto lto lto clip save\n"},
+      {{32760, 200, 32767, 201}, "gs 32760 3098 32767 3098 32767 3100 32760 3100 np mto lto lto lto clip save\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.clip);
+    EXPECT_NE(image(k.r).find(crlf(k.clip)), std::string::npos);
+  }
 }
 
 TEST_F(BitImage, ScanStringAndBitsPerSampleByPlanes) {

@@ -76,8 +76,8 @@ TEST_F(ImageFit, LargerImagesKeepTheirOwnSizeAndAreClipped) {
   const Placed p = place(100, 100, {100, 200, 149, 249}, {0, 1, 1, 0, 0});
   EXPECT_EQ(p.width, 100);
   EXPECT_EQ(p.height, 100);
-  // The clip is the rectangle as given.
-  EXPECT_NE(last_text.find("gs 100 3050 149 3050 149 3099 100 3099 np mto lto lto lto clip save"),
+  // The clip is the rectangle as given, its whole units.
+  EXPECT_NE(last_text.find("gs 100 3050 150 3050 150 3100 100 3100 np mto lto lto lto clip save"),
             std::string::npos);
   EXPECT_NE(last_text.find("100 100 100 3000 translate scale"), std::string::npos);
 }

@@ -86,7 +86,9 @@ TEST_F(ImageForms, GreySamplesByPlaneCount) {
   };
   const Case cases[] = {
       {2, "0123"},
-      {3, "02468ACE"},  // 3 bits fill a 4-bit digit shifted by 1
+      // 3 bits fill a 4-bit digit: shifted by 1, the highest bit repeated
+      // below, so that the lightest level is F.
+      {3, "02469BDF"},
       {4, "0123456789ABCDEF"},
   };
   for (const Case& c : cases) {
@@ -101,21 +103,24 @@ TEST_F(ImageForms, GreySamplesByPlaneCount) {
 TEST_F(ImageForms, TwoDigitsPerPixelAboveFourPlanes) {
   struct Case {
     int planes;
-    const char* line;  // levels 0, 1 and the highest
+    const char* line;  // levels 0, 1, the middle one and the highest
   };
+  // Shifted up to fill the byte, the highest bits repeated below: the
+  // highest level is FF, the middle one just above 80.
   const Case cases[] = {
-      {5, "0008F8"},  // shifted by 3
-      {6, "0004FC"},  // shifted by 2
-      {7, "0002FE"},  // shifted by 1
-      {8, "0001FF"},
+      {5, "000884FF"},  // shifted by 3
+      {6, "000482FF"},  // shifted by 2
+      {7, "000281FF"},  // shifted by 1
+      {8, "000180FF"},
   };
   for (const Case& c : cases) {
-    PlanePicture picture(3, 1, c.planes);
+    PlanePicture picture(4, 1, c.planes);
     picture.set_grey(0, 0, 0);
     picture.set_grey(1, 0, 1);
-    picture.set_grey(2, 0, (1u << c.planes) - 1);
+    picture.set_grey(2, 0, 1u << (c.planes - 1));
+    picture.set_grey(3, 0, (1u << c.planes) - 1);
     EXPECT_EQ(scan_lines(encoder::encode_picture(picture), Form::kGrey), std::string("0 ") + c.line + "\n")
-        << c.planes << " planes, no padding digit for an odd width";
+        << c.planes << " planes, two digits a pixel";
   }
 }
 

@@ -49,17 +49,15 @@ class PrintedImage : public PrintedDocumentTest {
     call_with_points(kEscape, image_words(options, std::string("C:\\") + name), rectangle_points(r),
                      kBitImage);
   }
-  // The bitmap at (x0, y0), 1:1: a rectangle one unit larger to the right
-  // and above, whole multiples in both directions and aligned at the bottom
-  // (the clip path runs along the lower left corners of the units it is
-  // given).
+  // The bitmap at (x0, y0), 1:1, as a host places it: in a rectangle of
+  // its own size, whole multiples in both directions.
   void place_one_to_one(const PlanePicture& picture, int x0, int y0) {
     const auto bytes = encoder::encode_picture(picture);
     EXPECT_TRUE(has_run_kinds(bytes));
-    const Rectangle r = {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0 - 1),
-                         static_cast<std::int16_t>(x0 + picture.width()),
+    const Rectangle r = {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                         static_cast<std::int16_t>(x0 + picture.width() - 1),
                          static_cast<std::int16_t>(y0 + picture.height() - 1)};
-    place(bytes, r, {0, 1, 1, 0, 2});
+    place(bytes, r, {0, 1, 1, 0, 0});
     EXPECT_EQ(state.place_left, x0);
     EXPECT_EQ(state.place_top, y0);
     EXPECT_EQ(state.place_right, x0 + picture.width() - 1);
@@ -143,35 +141,53 @@ PlanePicture black_picture(int width, int height) {
   return p;
 }
 
-// Bands of every level, 24 units wide and 30 high, placed 1:1.
+// Bands 24 units wide and 30 high, placed 1:1: every level up to 4 planes,
+// eight levels from black to white above.
+std::vector<unsigned> band_levels(int planes) {
+  const unsigned top = (1u << planes) - 1;
+  std::vector<unsigned> levels;
+  const unsigned count = planes <= 4 ? top + 1 : 8;
+  for (unsigned i = 0; i < count; ++i) levels.push_back(i * top / (count - 1));
+  return levels;
+}
+
 PlanePicture grey_bands(int planes) {
-  const int levels = 1 << planes;
-  PlanePicture p(24 * levels, 30, planes);
+  const std::vector<unsigned> levels = band_levels(planes);
+  PlanePicture p(24 * static_cast<int>(levels.size()), 30, planes);
   for (int y = 0; y < p.height(); ++y) {
-    for (int x = 0; x < p.width(); ++x) p.set_grey(x, y, static_cast<unsigned>(x / 24));
+    for (int x = 0; x < p.width(); ++x) p.set_grey(x, y, levels[static_cast<std::size_t>(x / 24)]);
   }
   return p;
 }
 
+// Grey images of every plane count: each level as light as its share of the
+// range, the lightest white paper and the darkest black.
 TEST_F(PrintedImage, GreyImagesPrintTheirLevels) {
   PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
-  const int planes[] = {2, 4};
-  const int tops[] = {300, 500};
-  for (int i = 0; i < 2; ++i) {
-    const PlanePicture p = grey_bands(planes[i]);
+  const auto top_of = [](int planes) { return 300 + 60 * (planes - 2); };
+  for (int planes = 2; planes <= 8; ++planes) {
+    const PlanePicture p = grey_bands(planes);
+    const std::string name = "GREY" + std::to_string(planes) + ".IMG";
     place(encoder::encode_picture(p),
-          {200, static_cast<std::int16_t>(tops[i] - 1), static_cast<std::int16_t>(200 + p.width()),
-           static_cast<std::int16_t>(tops[i] + p.height() - 1)},
-          {0, 1, 1, 0, 2}, i == 0 ? "TWO.IMG" : "FOUR.IMG");
+          {200, static_cast<std::int16_t>(top_of(planes)), static_cast<std::int16_t>(200 + p.width() - 1),
+           static_cast<std::int16_t>(top_of(planes) + p.height() - 1)},
+          {0, 1, 1, 0, 0}, name.c_str());
   }
   const RasterPage page = print();
-  for (int i = 0; i < 2; ++i) {
-    const int levels = 1 << planes[i];
-    for (int level = 0; level < levels; ++level) {
-      const int x = 200 + 24 * level + 12;
-      const double expected = 1.0 - static_cast<double>(level) / (levels - 1);
-      EXPECT_NEAR(mean_darkness(page, x - 8, tops[i] + 5, x + 8, tops[i] + 25), expected, 0.03)
-          << planes[i] << " planes, level " << level;
+  for (int planes = 2; planes <= 8; ++planes) {
+    const std::vector<unsigned> levels = band_levels(planes);
+    const int top = top_of(planes);
+    for (std::size_t band = 0; band < levels.size(); ++band) {
+      SCOPED_TRACE(testing::Message() << planes << " planes, level " << levels[band]);
+      const int x = 200 + 24 * static_cast<int>(band) + 12;
+      const double darkness = mean_darkness(page, x - 8, top + 5, x + 8, top + 25);
+      EXPECT_NEAR(darkness, 1.0 - static_cast<double>(levels[band]) / ((1u << planes) - 1), 0.04);
+      if (band == 0) {
+        EXPECT_EQ(darkness, 1.0) << "black";
+      }
+      if (band + 1 == levels.size()) {
+        EXPECT_EQ(darkness, 0.0) << "white";
+      }
     }
   }
 }

@@ -122,6 +122,11 @@ std::string prelude_text(const RenderOptions& options) {
         "psdrvbase 0 lt { /psdrvbase 0 def } if\n"
         "psdrvbase { 0 } repeat\n";
   }
+  if (options.level1_dash_arrays) {
+    text +=
+        "/setdash { 1 index length 11 gt { (Error: a dash array of ) print 1 index length 20 string cvs\n"
+        "print ( numbers\\n) print } if systemdict /setdash get exec } bind def\n";
+  }
   if (options.measure_memory) {
     // The count lives in global memory, which the page's restore leaves.
     text +=

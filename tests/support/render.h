@@ -33,6 +33,9 @@ struct RenderOptions {
   // that margin before the document starts, so that a document which needs
   // more than 500 fails with /stackoverflow as it would on such a printer.
   bool level1_operands = true;
+  // Report every dash array of more than 11 numbers as an error: a Level 1
+  // printer stops the job there with limitcheck.
+  bool level1_dash_arrays = true;
   // Record the memory in use and the gsave count at every page end
   // (RenderResult::page_memory).
   bool measure_memory = false;

@@ -38,6 +38,13 @@ std::string every_byte(std::size_t count) {
   return s;
 }
 
+// What closes a font program's encrypted part: the zeros and cleartomark.
+std::string closing_part() {
+  std::string zeros;
+  for (int i = 0; i < 8; ++i) zeros += std::string(64, '0') + "\n";
+  return "\n" + zeros + "cleartomark\n";
+}
+
 std::string hex_of(const std::string& bytes) {
   static const char* const kDigits = "0123456789abcdef";
   std::string out;
@@ -50,9 +57,10 @@ std::string hex_of(const std::string& bytes) {
 
 TEST_F(FontDownload, PfbTextGoesOutUnchangedAndDataAsHex) {
   const std::string text = every_byte(100);
-  add_font_file("MYFONT.PFB", pfb_segment(1, text) + pfb_segment(2, "\xAB\xCD\xEF") + pfb_end());
+  add_font_file("MYFONT.PFB", pfb_segment(1, text) + pfb_segment(2, "\xAB\xCD\xEF") +
+                                  pfb_segment(1, closing_part()) + pfb_end());
   open_text_document();
-  EXPECT_EQ(download(), framed(text + "abcdef"));
+  EXPECT_EQ(download(), framed(text + "abcdef" + closing_part()));
   EXPECT_TRUE(downloaded());
 }
 
@@ -61,7 +69,7 @@ TEST_F(FontDownload, SegmentsAcrossBlockBoundaries) {
   // segment runs over two block ends, and the end segment straddles one.
   const std::string first = every_byte(1016);
   const std::string data = every_byte(2037);
-  const std::string last = "cleartomark\n";
+  const std::string last = closing_part();
   add_font_file("MYFONT.PFB",
                 pfb_segment(1, first) + pfb_segment(2, data) + pfb_segment(1, last) + pfb_end());
   open_text_document();
@@ -69,9 +77,9 @@ TEST_F(FontDownload, SegmentsAcrossBlockBoundaries) {
 }
 
 TEST_F(FontDownload, PfbWithoutEndSegmentEndsWithTheFile) {
-  add_font_file("MYFONT.PFB", pfb_segment(1, "abc") + pfb_segment(2, "\x01"));
+  add_font_file("MYFONT.PFB", pfb_segment(1, "abc") + pfb_segment(2, "\x01") + pfb_segment(1, closing_part()));
   open_text_document();
-  EXPECT_EQ(download(), framed("abc01"));
+  EXPECT_EQ(download(), framed("abc01" + closing_part()));
 }
 
 TEST_F(FontDownload, LengthOf2To31OrMoreCopiesNothing) {
@@ -83,13 +91,23 @@ TEST_F(FontDownload, LengthOf2To31OrMoreCopiesNothing) {
 }
 
 // A font program cut short would make the printer read the rest of the
-// document as font data: such a file is not sent, and the page does not try
-// it again with every text. Cut inside a header, inside text, inside data,
-// inside the last header and just before the end segment's type.
+// document as font data, and one without its closing part would leave a
+// mark on the stack: such a file is not sent, and the page does not try it
+// again with every text. Cut inside a header, inside the first text, inside
+// the data's header, inside the data, right after the data (no closing text
+// segment), inside the closing part and just before the end segment's type.
 class CutFontDownload : public FontDownload, public ::testing::WithParamInterface<std::size_t> {};
 
-const std::string kWholePfb =
-    pfb_segment(1, every_byte(1500)) + pfb_segment(2, every_byte(900)) + pfb_end();
+const std::string kWholePfb = pfb_segment(1, every_byte(1500)) + pfb_segment(2, every_byte(900)) +
+                              pfb_segment(1, closing_part()) + pfb_end();
+constexpr std::size_t kDataStart = 6 + 1500;
+constexpr std::size_t kDataEnd = kDataStart + 6 + 900;
+
+TEST_F(FontDownload, AWholePfbIsSent) {
+  add_font_file("MYFONT.PFB", kWholePfb);
+  open_text_document();
+  EXPECT_EQ(download(), framed(every_byte(1500) + hex_of(every_byte(900)) + closing_part()));
+}
 
 TEST_P(CutFontDownload, IsNotSent) {
   add_font_file("MYFONT.PFB", kWholePfb.substr(0, GetParam()));
@@ -99,8 +117,61 @@ TEST_P(CutFontDownload, IsNotSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, CutFontDownload,
-                         ::testing::Values(3, 1508, kWholePfb.size() - 901, kWholePfb.size() - 903,
-                                           kWholePfb.size() - 1));
+                         ::testing::Values(3, 1000, kDataStart + 2, kDataStart + 450, kDataEnd,
+                                           kDataEnd + 6 + 100, kWholePfb.size() - 1));
+
+// A .PFA file: its clear text, "eexec", the encrypted part in hex and the
+// closing part.
+const std::string kPfaHead = "%!PS-AdobeFont-1.0: MyFont-Regular\n/FontName /MyFont-Regular def\n"
+                             "currentfile eexec\n";
+std::string whole_pfa() { return kPfaHead + hex_of(every_byte(1200)) + "\n" + closing_part(); }
+
+TEST_F(FontDownload, PfaCutShortOrWithoutItsClosingPartIsNotSent) {
+  const std::string pfa = whole_pfa();
+  const std::size_t zeros = pfa.find("\n0000") + 1;
+  const std::size_t clear = pfa.find("cleartomark");
+  const std::size_t cuts[] = {kPfaHead.size() + 7, kPfaHead.size() + 1500, zeros, zeros + 300, clear,
+                              clear + 5};
+  for (std::size_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    fresh_load();
+    add_font_file("MYFONT.PFA", pfa.substr(0, cut));
+    open_text_document();
+    EXPECT_EQ(download(), crlf(kRestart));
+    EXPECT_TRUE(downloaded());
+  }
+}
+
+TEST_F(FontDownload, PfaProgramsThatAreWholeAreSent) {
+  const std::string hex = hex_of(every_byte(400));
+  const std::string programs[] = {
+      whole_pfa(),
+      // The closing part as some fonts end: fewer zeros, more after it.
+      kPfaHead + hex + "\n0000000000000000\r\ncleartomark{restore}if\r\n%%EOF\r\n",
+      // The words only count as themselves: in a comment, a string or as a
+      // literal name they are no encrypted part.
+      "%!PS-AdobeFont-1.0: MyFont-Regular\n% no currentfile eexec here\n(eexec) pop /eexec pop\n",
+      // No encrypted part at all.
+      pfa_font("MyFont-Regular"),
+  };
+  for (const std::string& pfa : programs) {
+    SCOPED_TRACE(pfa.substr(0, 60));
+    fresh_load();
+    add_font_file("MYFONT.PFA", pfa);
+    open_text_document();
+    EXPECT_EQ(download(), framed(pfa));
+  }
+}
+
+TEST_F(FontDownload, ThePfaFilesClosingEndOfFileBytesAreNotSent) {
+  const std::string pfa = whole_pfa();
+  for (const char* end : {"\x1a", "\x1a\x1a"}) {
+    fresh_load();
+    add_font_file("MYFONT.PFA", pfa + end);
+    open_text_document();
+    EXPECT_EQ(download(), framed(pfa));
+  }
+}
 
 TEST_F(FontDownload, PfaIsCopiedByteForByte) {
   const std::string pfa = "%!PS-AdobeFont-1.0: MyFont-Regular\r\n/FontName /MyFont-Regular def\n\x1a" +
@@ -171,6 +242,74 @@ TEST_F(FontDownload, TextSendsTheFontOncePerPage) {
   call(4);
   call(5, {}, 20);
   EXPECT_EQ(graphic_text(300, 300, text_codes("a")).find(framed("pfa")), 0U) << "again on the next page";
+}
+
+// Two downloadable fonts used in turn: the first of a page comes inside a
+// new save level, the second into the same level, since a restore would
+// throw the first away. Each reaches the printer once a page.
+class TwoFontDownloads : public FontDownload {
+ protected:
+  void define_fonts() override {
+    define_font(40, 0, "MyFont-Regular", "MYFONT");
+    define_font(41, 0, "Other-Regular", "OTHER");
+  }
+  // Texts alternating between the two fonts, from the first.
+  std::string texts_in_turn(int count) {
+    std::string written;
+    for (int i = 0; i < count; ++i) {
+      call(21, {static_cast<std::int16_t>(i % 2 == 0 ? 40 : 41)});
+      written += graphic_text(300, static_cast<std::int16_t>(300 + 60 * i), text_codes("a"));
+    }
+    return written;
+  }
+};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(TwoFontDownloads, FontsTakingTurnsAreEachSentOncePerPage) {
+  add_font_file("MYFONT.PFA", "pfa1");
+  add_font_file("OTHER.PFA", "pfa2");
+  open_text_document();
+  for (int page = 0; page < 2; ++page) {
+    SCOPED_TRACE(page);
+    const std::string written = texts_in_turn(8);
+    EXPECT_EQ(written.find(framed("pfa1")), 0U) << "the first font in a new save level";
+    EXPECT_NE(written.find(crlf("300 2999 (a) gtext\n%%BeginFont: Other-Regular\n") + "pfa2" +
+                           crlf("\n%%EndFont\n/tface 14 def\n")),
+              std::string::npos)
+        << "the second font into the same level, the text state kept";
+    EXPECT_EQ(occurrences(written, "%%BeginFont:"), 2U);
+    EXPECT_EQ(occurrences(written, "svobj restore"), 1U);
+    EXPECT_EQ(occurrences(written, " gtext"), 8U);
+    call(4);
+    call(5, {}, 20);
+  }
+}
+
+TEST_F(TwoFontDownloads, AFontThatIsNotSentLeavesTheNextItsOwnSaveLevel) {
+  // The first file is cut short: nothing of it is held in the printer, so
+  // the second font comes inside a new save level as it always did.
+  add_font_file("MYFONT.PFA", whole_pfa().substr(0, 200));
+  add_font_file("OTHER.PFA", "pfa2");
+  open_text_document();
+  const std::string written = texts_in_turn(4);
+  EXPECT_EQ(occurrences(written, "%%BeginFont:"), 1U);
+  EXPECT_EQ(occurrences(written, "svobj restore"), 2U);
+  EXPECT_NE(written.find(crlf(std::string(kRestart) + "%%BeginFont: Other-Regular\n")), std::string::npos);
+}
+
+TEST_F(TwoFontDownloads, AMissingFileWhileAFontIsHeldWritesNothing) {
+  add_font_file("MYFONT.PFA", "pfa1");
+  open_text_document();
+  call(21, {40});
+  graphic_text(300, 300, text_codes("a"));
+  call(21, {41});
+  EXPECT_EQ(graphic_text(300, 400, text_codes("a")).find("svobj"), std::string::npos);
+  EXPECT_EQ(state.fonts[14].flags & kFontDownloaded, 0) << "and tries again with the next text";
 }
 
 // A real font: the conversion gives what t1ascii gives, the text part byte

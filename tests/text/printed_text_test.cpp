@@ -240,5 +240,108 @@ TEST_F(PrintedDownloadedFont, ReEncodedDownloadedFontReadsBack) {
   EXPECT_NE(r.text.find("Second page"), std::string::npos) << r.text;
 }
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Font programs that are not whole are not sent: a .PFA cut inside its
+// encrypted part would make the eexec reader swallow the rest of the
+// document, a .PFB without its closing text segment would leave a mark on
+// the stack, and the DOS end-of-file byte at the end of a .PFA is no
+// PostScript. The page goes on drawing after each of them.
+TEST_F(PrintedDownloadedFont, FontFilesThatAreNotWholeFontProgramsLeaveThePageDrawing) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  PSDRV_SKIP_WITHOUT_REAL_FONTS();
+  const RealFont sans = make_real_font("NimbusSans-Regular", "PsdrvCutSans");
+  ASSERT_TRUE(sans.ok) << sans.log;
+  const RealFont roman = make_real_font("NimbusRoman-Regular", "PsdrvOpenRoman");
+  ASSERT_TRUE(roman.ok) << roman.log;
+  const RealFont mono = make_real_font("NimbusMonoPS-Regular", "PsdrvDosMono");
+  ASSERT_TRUE(mono.ok) << mono.log;
+  // Cut half way into the encrypted part.
+  const std::size_t eexec = sans.pfa.find("eexec");
+  ASSERT_NE(eexec, std::string::npos);
+  std::ofstream(root / "PSFONTS" / "CUT.PFA", std::ios::binary)
+      << sans.pfa.substr(0, eexec + (sans.pfa.size() - eexec) / 2);
+  // The first text and the data segment, without the closing part and the
+  // end segment.
+  const std::size_t first_length = static_cast<unsigned char>(roman.pfb[2]) +
+                                   256 * static_cast<std::size_t>(static_cast<unsigned char>(roman.pfb[3]));
+  const std::size_t data_at = 6 + first_length;
+  std::size_t data_length = 0;
+  for (int i = 3; i >= 0; --i) {
+    data_length = data_length * 256 + static_cast<unsigned char>(roman.pfb[data_at + 2 + static_cast<std::size_t>(i)]);
+  }
+  ASSERT_EQ(roman.pfb[data_at + 1], 2);
+  std::ofstream(root / "PSFONTS" / "OPEN.PFB", std::ios::binary) << roman.pfb.substr(0, data_at + 6 + data_length);
+  std::ofstream(root / "PSFONTS" / "DOS.PFA", std::ios::binary) << mono.pfa + "\x1a";
+  define(202, 1, "PsdrvCutSans", "CUT");
+  define(203, 1, "PsdrvOpenRoman", "OPEN");
+  define(204, 1, "PsdrvDosMono", "DOS");
+  call(107, {24});
+  call(23, {1});
+  for (std::int16_t face : {202, 203, 204}) {
+    call(21, {face});
+    text(300, static_cast<std::int16_t>(600 + 300 * (face - 202)), "HHHH");
+    call_with_points(114, {}, {1500, static_cast<std::int16_t>(500 + 300 * (face - 202)), 1800,
+                               static_cast<std::int16_t>(700 + 300 * (face - 202))});
+  }
+  page_end();
+  const std::vector<RasterPage> pages = print();
+  ASSERT_EQ(pages.size(), 1U);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(dark_fraction(pages[0], 320, 540 + 300 * i, 560, 590 + 300 * i), 0.1) << "the text, in some font";
+    EXPECT_GT(dark_fraction(pages[0], 1520, 520 + 300 * i, 1780, 680 + 300 * i), 0.99) << "the box after it";
+  }
+  const std::string doc = document();
+  EXPECT_EQ(doc.find("%%BeginFont: PsdrvCutSans"), std::string::npos);
+  EXPECT_EQ(doc.find("%%BeginFont: PsdrvOpenRoman"), std::string::npos);
+  EXPECT_NE(doc.find("%%BeginFont: PsdrvDosMono"), std::string::npos);
+  EXPECT_EQ(doc.find('\x1a'), std::string::npos);
+}
+
+// Two downloaded fonts whose texts take turns: each is sent once a page, and
+// every text draws in its own font.
+TEST_F(PrintedDownloadedFont, FontsTakingTurnsAreSentOnceAPageAndDrawInTheirOwnShapes) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  PSDRV_SKIP_WITHOUT_REAL_FONTS();
+  // Dingbats draw "n" as a black square, the sans font as a thin letter.
+  ASSERT_TRUE(add_font("D050000L", "PsdrvDingbats", "PSDING.PFB"));
+  ASSERT_TRUE(add_font("NimbusSans-Regular", "PsdrvSans", "PSSANS.PFA"));
+  define(200, 1, "PsdrvDingbats", "PSDING");
+  define(201, 1, "PsdrvSans", "PSSANS");
+  call(107, {24});
+  constexpr int kTexts = 60;
+  for (int page = 0; page < 2; ++page) {
+    for (int i = 0; i < kTexts; ++i) {
+      call(21, {static_cast<std::int16_t>(i % 2 == 0 ? 200 : 201)});
+      text(static_cast<std::int16_t>(300 + 600 * (i % 3)), static_cast<std::int16_t>(300 + 130 * (i / 3)), "nnnn");
+    }
+    page_end();
+  }
+  const std::vector<RasterPage> pages = print(2);
+  ASSERT_EQ(pages.size(), 2U);
+  for (const RasterPage& page : pages) {
+    for (int i = 0; i < kTexts; ++i) {
+      SCOPED_TRACE(i);
+      const int x = 300 + 600 * (i % 3);
+      const int y = 300 + 130 * (i / 3);
+      const double darkness = mean_darkness(page, x + 10, y - 45, x + 250, y - 5);
+      if (i % 2 == 0) {
+        EXPECT_GT(darkness, 0.8) << "black squares";
+      } else {
+        EXPECT_GT(darkness, 0.05) << "letters";
+        EXPECT_LT(darkness, 0.5);
+      }
+    }
+  }
+  const std::string doc = document();
+  EXPECT_EQ(count_of(doc, "%%BeginFont: PsdrvDingbats"), 2U);
+  EXPECT_EQ(count_of(doc, "%%BeginFont: PsdrvSans"), 2U);
+}
+
 }  // namespace
 }  // namespace psdrv::test
