@@ -27,7 +27,7 @@ for file in bin/psdrv bin/psdrv-image-encode share/man/man1/psdrv.1 share/psdrv/
 done
 pc=$(find "$prefix" -name psdrv.pc)
 [ -n "$pc" ] || fail "no psdrv.pc"
-if find "$prefix" -name '*.a' | grep -q .; then fail "static libraries installed"; fi
+[ -z "$(find "$prefix" -name '*.a')" ] || fail "static libraries installed"
 
 # A document printed by a host binary in a fresh directory, with the
 # driver files that the library finds by itself.
@@ -60,11 +60,15 @@ cmake --build "$tmp/consumer" >/dev/null
 check_host cmake "$tmp/consumer/c_host"
 
 # The installed image encoder.
-"$prefix/bin/psdrv-image-encode" --help | grep -q "^usage: psdrv-image-encode" ||
+# Each output is taken whole before it is searched: grep -q stops reading at
+# its first match, and under pipefail the writer's failed write would count.
+encoder_help=$("$prefix/bin/psdrv-image-encode" --help)
+grep -q "^usage: psdrv-image-encode" <<<"$encoder_help" ||
   fail "the installed psdrv-image-encode shows no help"
 
 # The installed psdrv, its driver files and the shipped example.
-"$prefix/bin/psdrv" --help | grep -q "(default $prefix/share/psdrv)" ||
+psdrv_help=$("$prefix/bin/psdrv" --help)
+grep -qF "(default $prefix/share/psdrv)" <<<"$psdrv_help" ||
   fail "the installed psdrv does not default to the installed driver files"
 mkdir -p "$tmp/example"
 (cd "$tmp/example" && setsid -w "$prefix/bin/psdrv" "$prefix/share/doc/psdrv/examples/shapes.calls") ||
