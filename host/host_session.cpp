@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/call_arrays.h"
+#include "call_overrides.h"
 #include "core/limits.h"
 #include "linux_services.h"
 #include "reply_printer.h"
@@ -78,6 +79,9 @@ std::optional<std::string> HostSession::start() {
       if (std::optional<std::string> error = empty_port_file(port.device)) return error;
     }
   }
+  if (options_.output && *options_.output != "-") {
+    if (std::optional<std::string> error = services_->set_output_file(*options_.output)) return error;
+  }
   services_->set_notes(interpreter_report_);
   if (options_.preview) services_->set_document_tap(&tap_);
 
@@ -130,9 +134,10 @@ HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
   return run(listed, replies);
 }
 
-HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) {
+HostSession::Outcome HostSession::run(CallSource& script, std::ostream* replies) {
   Outcome outcome;
   ScriptCall call;
+  OverriddenCalls calls(script, options_);
   while (calls.next(call)) {
     const std::uint16_t int_count = call.int_in_count();
     const std::uint16_t pts_count = call.pts_in_count();
@@ -169,7 +174,7 @@ HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) 
       tap_.end_document();
     }
 
-    if (replies != nullptr) {
+    if (replies != nullptr && !calls.added()) {
       errno = 0;
       const std::size_t words =
           std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlIntOutCount]), kIntOutWords);

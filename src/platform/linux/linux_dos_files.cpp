@@ -214,6 +214,7 @@ struct LinuxDosFiles::Impl {
   std::string drives[kDriveCount];
   std::string printers[kPrinterDevices];
   std::string serials[kSerialDevices];
+  int console_output = 1;  // what writing CON writes: the standard output unless the host says
   Handle handles[kMaxHandles];
   Search searches[kSearchSlots];
   std::uint64_t use_clock = 0;
@@ -402,7 +403,7 @@ struct LinuxDosFiles::Impl {
   std::uint16_t open_console(DosOpenMode mode) {
     // Reading CON reads the keyboard, writing it writes the screen.
     const int read_fd = fcntl(0, F_DUPFD_CLOEXEC, 0);
-    const int write_fd = fcntl(1, F_DUPFD_CLOEXEC, 0);
+    const int write_fd = fcntl(console_output, F_DUPFD_CLOEXEC, 0);
     const bool output = mode != kOpenRead;
     if (read_fd < 0 || write_fd < 0 || (output && !admit_writer(write_fd))) {
       Handle h{read_fd, write_fd, false};
@@ -611,6 +612,8 @@ bool LinuxDosFiles::take_withheld_request(bool& printer, unsigned& index) {
 }
 
 void LinuxDosFiles::set_guard(FileGuard* guard) { impl_->guard = guard; }
+
+void LinuxDosFiles::set_console_output(int fd) { impl_->console_output = fd; }
 
 unsigned long LinuxDosFiles::directory_reads() const { return impl_->directory_reads; }
 

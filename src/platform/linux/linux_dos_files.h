@@ -45,6 +45,10 @@ class LinuxDosFiles final : public DosFiles {
   // was asked, and which: printer set for LPTn, else COMn; index from 0.
   bool take_withheld_request(bool& printer, unsigned& index);
 
+  // The descriptor that writing CON writes to, duplicated at each open; the
+  // caller keeps it open. The default is 1, the standard output.
+  void set_console_output(int fd);
+
   // The guard that keeps every open from writing a file the driver reads
   // and from reading an output that is open; none: no such check.
   void set_guard(FileGuard* guard);
