@@ -97,25 +97,25 @@ std::vector<JobOption> parse_job_options(std::string_view text) {
 JobChoices job_choices(const std::vector<JobOption>& options) {
   JobChoices choices;
   // media may list a size with a tray or a type ("A4,Tray1"): the first
-  // paper name counts. The PPD's PageSize says the same where media is not
-  // given.
-  const char* source = "media";
-  std::optional<std::string> media = find_option(options, "media");
-  if (!media) {
-    source = "PageSize";
-    media = find_option(options, "PageSize");
-  }
-  if (media) {
+  // paper name counts. Where it names none (a tray alone, or a size in
+  // IPP's own words, iso_a4_210x297mm), the PPD's PageSize, which the
+  // scheduler adds from it, may.
+  std::string asked;
+  for (const char* name : {"media", "PageSize"}) {
+    const std::optional<std::string> value = find_option(options, name);
+    if (!value) continue;
+    if (!asked.empty()) asked += " ";
+    asked += std::string(name) + "=" + host::escaped(*value);
     std::size_t start = 0;
-    while (choices.page.empty() && start <= media->size()) {
-      const std::size_t comma = std::min(media->find(',', start), media->size());
-      choices.page = paper_name(std::string_view(*media).substr(start, comma - start));
+    while (choices.page.empty() && start <= value->size()) {
+      const std::size_t comma = std::min(value->find(',', start), value->size());
+      choices.page = paper_name(std::string_view(*value).substr(start, comma - start));
       start = comma + 1;
     }
-    if (choices.page.empty()) {
-      choices.notes.push_back(std::string(source) + "=" + host::escaped(*media) +
-                              " names no page of psdrv's; the script's page stands");
-    }
+    if (!choices.page.empty()) break;
+  }
+  if (!asked.empty() && choices.page.empty()) {
+    choices.notes.push_back(asked + " names no page of psdrv's; the script's page stands");
   }
   if (const std::optional<std::string> value = find_option(options, "landscape")) {
     choices.landscape = !is_false(*value);

@@ -1,6 +1,6 @@
 // The options of a CUPS job as the filter receives them (its fifth
 // argument, "media=A4 landscape job-name='My doc' ..."), and what psdrv
-// makes of them: a page from media (or the PPD's PageSize), a turn to
+// makes of them: a page from media (or else the PPD's PageSize), a turn to
 // landscape from landscape or orientation-requested=4. Everything else is
 // left to CUPS: copies, page ranges, number-up, the sheet's own settings.
 #pragma once

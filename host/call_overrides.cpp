@@ -37,12 +37,14 @@ bool OverriddenCalls::next(ScriptCall& call) {
   added_ = turn_next_;
   if (turn_next_) {
     turn_next_ = false;
-    const int line = call.line;
-    call = ScriptCall{};
-    call.line = line;
+    // On the open's line, for messages; the arrays keep their room.
     call.opcode = kOpcodeEscape;
     call.sub_function = kEscOrientation;
-    call.int_in = {1};
+    call.int_in.assign(1, 1);
+    call.pts_in.clear();
+    call.int_count.reset();
+    call.pts_count.reset();
+    call.handle.reset();
     return true;
   }
   if (!calls_.next(call)) return false;
