@@ -3,6 +3,8 @@
 // them in order.
 #include "host_session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -81,6 +83,9 @@ std::optional<std::string> HostSession::start() {
   }
   if (options_.output && *options_.output != "-") {
     if (std::optional<std::string> error = services_->set_output_file(*options_.output)) return error;
+  } else if (options_.output && ::isatty(STDOUT_FILENO) == 1) {
+    // The documents carry bytes of fonts and included files as they are.
+    return "--output - would write the documents to the terminal; give a file or a pipe";
   }
   services_->set_notes(interpreter_report_);
   if (options_.preview) services_->set_document_tap(&tap_);

@@ -2,7 +2,10 @@
 // document of a run goes to one file or to standard output, whatever its open
 // call names, and every open takes the page and orientation that the
 // command line gives, as the open's page= field and escape 27 would.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -90,6 +93,25 @@ TEST_F(OutputOptions, StandardOutputCarriesTheDocumentsAlone) {
   EXPECT_EQ(replies.status, 0) << replies.err;
   EXPECT_EQ(read_file(dir_ / "doc.ps"), one);
   EXPECT_NE(replies.out.find("reply 2 "), std::string::npos) << replies.out;
+}
+
+// Documents carry the bytes of fonts and included files as they are: they
+// are never written to a terminal.
+TEST_F(OutputOptions, StandardOutputThatIsATerminalIsRefused) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  RunOptions options;
+  options.input = open_port_call(2) + kBody;
+  options.stdout_fd = terminal;
+  const RunResult r = run({"--output", "-"}, options);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("would write the documents to the terminal"), std::string::npos) << r.err;
+  close(terminal);
+  close(master);
 }
 
 // The output is opened only once the script has been checked: a faulty
