@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/call_arrays.h"
 #include "call_overrides.h"
+#include "core/call_arrays.h"
 #include "core/limits.h"
 #include "linux_services.h"
 #include "reply_printer.h"
