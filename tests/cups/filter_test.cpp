@@ -5,7 +5,11 @@
 // output when the job fails.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <string>
@@ -177,6 +181,54 @@ TEST_F(Filter, AReaderThatLeavesFailsTheJob) {
   EXPECT_NE(r.err.find("ERROR: psdrvtops: the document could not be passed on in full: Broken pipe"),
             std::string::npos)
       << r.err;
+}
+
+// CUPS cancels a job with SIGTERM: psdrv is stopped with the filter, and
+// nothing is passed on.
+TEST_F(Filter, ACancelledJobStopsPsdrvAndPassesNothingOn) {
+  int script[2];
+  int out[2];
+  ASSERT_EQ(pipe(script), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(script[0], 0);
+    dup2(out[1], 1);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 2);
+    close(script[1]);
+    close(out[0]);
+    execl(PSDRV_FILTER, "psdrvtops", "7", "someone", "job.calls", "1", "", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(script[0]);
+  close(out[1]);
+  // A script that has not ended: psdrv is still reading its first line.
+  const std::string start = "open_workstation\n";
+  ASSERT_EQ(write(script[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  usleep(300 * 1000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 1000 && done == 0; ++i) {
+    done = waitpid(pid, &status, WNOHANG);
+    if (done == 0) usleep(10 * 1000);
+  }
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_EQ(done, pid) << "the filter did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  char byte = 0;
+  EXPECT_EQ(read(out[0], &byte, 1), 0) << "something was passed on";
+  // psdrv, which held the script's pipe, has gone with the filter.
+  const auto old_pipe = signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(write(script[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  signal(SIGPIPE, old_pipe);
+  close(script[1]);
+  close(out[0]);
 }
 
 TEST_F(Filter, TakesFiveOrSixArguments) {
