@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
   // shipped ones and the text seeds kept beside this program.
   write_seed(out / "config_files_fuzz", "shipped.cnf", read_all(source / "driver" / "POSTSCPT.CNF"));
   write_seed(out / "error_strings_fuzz", "shipped.str", read_all(source / "driver" / "PRTRERR.STR"));
-  for (const char* target : {"config_files_fuzz", "font_info_fuzz", "error_strings_fuzz"}) {
+  for (const char* target :
+       {"config_files_fuzz", "font_info_fuzz", "error_strings_fuzz", "cups_options_fuzz"}) {
     copy_text_seeds(source / "fuzz" / "seeds" / target, out / target);
   }
   // All font information seeds in one input: font_info_fuzz takes FFh as

@@ -3,12 +3,15 @@
 // them in order.
 #include "host_session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include "call_overrides.h"
 #include "core/call_arrays.h"
 #include "core/limits.h"
 #include "linux_services.h"
@@ -79,6 +82,12 @@ std::optional<std::string> HostSession::start() {
       if (std::optional<std::string> error = empty_port_file(port.device)) return error;
     }
   }
+  if (options_.output && *options_.output != "-") {
+    if (std::optional<std::string> error = services_->set_output_file(*options_.output)) return error;
+  } else if (options_.output && ::isatty(STDOUT_FILENO) == 1) {
+    // The documents carry bytes of fonts and included files as they are.
+    return "--output - would write the documents to the terminal; give a file or a pipe";
+  }
   services_->set_notes(interpreter_report_);
   if (options_.preview) services_->set_document_tap(&tap_);
 
@@ -137,10 +146,11 @@ HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
   return run(listed, replies);
 }
 
-HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) {
+HostSession::Outcome HostSession::run(CallSource& script, std::ostream* replies) {
   Outcome outcome;
   ScriptCall call;
   int calls_made = 0;
+  OverriddenCalls calls(script, options_);
   while (calls.next(call)) {
     const std::uint16_t int_count = call.int_in_count();
     const std::uint16_t pts_count = call.pts_in_count();
@@ -184,7 +194,7 @@ HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) 
                         pages_done_ + (document_open_ ? services_->pages_shown() : 0));
     }
 
-    if (replies != nullptr) {
+    if (replies != nullptr && !calls.added()) {
       errno = 0;
       const std::size_t words =
           std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlIntOutCount]), kIntOutWords);

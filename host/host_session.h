@@ -41,11 +41,11 @@ class HostSession {
   // Loads the driver, patches the header's port index, maps the drives and
   // devices and installs the services. Returns a usage error (a directory
   // that is not there, a path too long, a driver directory without a
-  // readable preamble, a port device that is one of the driver's files),
-  // with nothing installed. A regular file named as a port device is emptied
-  // here, once the run is sure to go ahead: the printer of this run starts
-  // with an empty sheet. With --preview every document the run delivers is
-  // kept (documents()).
+  // readable preamble, a port device or --output file that is one of the
+  // driver's files), with nothing installed. A regular file named as a port
+  // device, and the file of --output, are emptied here, once the run is sure
+  // to go ahead: the printer of this run starts with an empty sheet. With
+  // --preview every document the run delivers is kept (documents()).
   std::optional<std::string> start();
 
   // Names the script in the warnings of run() (call_warnings.h), which go
@@ -60,7 +60,8 @@ class HostSession {
     int replies_error = 0;       // and the error (errno) that stopped it
   };
 
-  // Makes the calls in order as the source gives them; with replies set,
+  // Makes the calls in order as the source gives them, as --output, --page
+  // and --landscape change them (call_overrides.h); with replies set,
   // prints a reply line after each and stops at the first that cannot be
   // written. A document that the script left open is then delivered as far
   // as the driver wrote it (its channel is flushed and closed; no trailer is

@@ -1,5 +1,11 @@
 #include "linux_services.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <system_error>
 #include <utility>
@@ -92,6 +98,7 @@ struct LinuxServices::Backends {
   std::unique_ptr<TappedServices> tapped;
   FailureNotes failures;
   NotesAround alerts;
+  int output_fd = -1;  // --output's file, which CON writes to
 
   Backends() {
     files.set_guard(&guard);
@@ -101,6 +108,11 @@ struct LinuxServices::Backends {
     serial.set_failure_notes(&failures);
     parallel.set_failure_notes(&failures);
   }
+  ~Backends() {
+    if (output_fd >= 0) ::close(output_fd);
+  }
+  Backends(const Backends&) = delete;
+  Backends& operator=(const Backends&) = delete;
 
   std::optional<std::string> set_port(const char* kind, unsigned number, const std::string& device,
                                       bool serial_port) {
@@ -215,6 +227,30 @@ std::optional<std::string> LinuxServices::set_serial_command(unsigned number,
 std::optional<std::string> LinuxServices::set_parallel_command(unsigned number,
                                                                const std::string& command) {
   return backends_->set_port_command("LPT", number, command, false);
+}
+
+std::optional<std::string> LinuxServices::set_output_file(const std::string& path) {
+  const std::string name = "--output " + host::quoted(path);
+  if (backends_->guard.is_protected(path.c_str())) return name + " is one of the driver's own files";
+  // Without waiting, so that a FIFO without reader fails instead of hanging.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return name + " cannot be opened: " +
+           (errno == ENXIO ? std::string("a FIFO without reader") : std::strerror(errno));
+  }
+  struct stat st {};
+  const int flags = fcntl(fd, F_GETFL);
+  // Replaced, not appended to: the file holds this run's documents only.
+  if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const std::string reason = std::strerror(errno);
+    ::close(fd);
+    return name + " cannot be emptied: " + reason;
+  }
+  if (backends_->output_fd >= 0) ::close(backends_->output_fd);
+  backends_->output_fd = fd;
+  backends_->files.set_console_output(fd);
+  return std::nullopt;
 }
 
 void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& device,

@@ -74,6 +74,13 @@ class LinuxServices {
   std::optional<std::string> set_serial_command(unsigned number, const std::string& command);
   std::optional<std::string> set_parallel_command(unsigned number, const std::string& command);
 
+  // Sends every byte written to CON to the file at path instead of the
+  // standard output; psdrv's --output makes every open call print on CON.
+  // The file is made or emptied (a device or FIFO is written as it is; a
+  // FIFO needs a reader). A usage error when it is one of the driver's files
+  // or cannot be opened.
+  std::optional<std::string> set_output_file(const std::string& path);
+
   // Where the services' own notes go (which port's command failed, and
   // why): standard error, for psdrv; none: they are not shown.
   void set_notes(std::ostream* notes) { notes_ = notes; }

@@ -111,6 +111,13 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
       return "--preview needs a file name ending in .png or .pdf, not " + quoted(value);
     }
     options.preview = std::string(value);
+  } else if (name == "--output") {
+    if (value.empty()) return "--output needs a file name, or - for the standard output";
+    options.output = std::string(value);
+  } else if (name == "--page") {
+    PageReading reading = read_page_choice(value);
+    if (!reading.page) return "--page: " + reading.error;
+    options.page = reading.page;
   } else if (name == "--interpreter" || name == "--interpreter-device" ||
              name == "--interpreter-output") {
     return take_interpreter_value(options, name, value);
@@ -123,7 +130,23 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
 bool takes_value(std::string_view name) {
   return name == "--driver-dir" || name == "--port-index" || name == "--alert-answer" ||
          name == "--drive" || name == "--com" || name == "--lpt" || name == "--interpreter" ||
-         name == "--interpreter-device" || name == "--interpreter-output" || name == "--preview";
+         name == "--interpreter-device" || name == "--interpreter-output" || name == "--preview" ||
+         name == "--output" || name == "--page";
+}
+
+// With --output every document goes to one place: no port prints, and
+// standard output, when it is that place, carries the documents alone.
+std::optional<std::string> check_output(const Options& options) {
+  if (!options.output) return std::nullopt;
+  if (*options.output == "-" && options.replies) {
+    return "--replies cannot go to the standard output, which carries the documents with "
+           "--output -";
+  }
+  if (!options.serial_devices.empty() || !options.parallel_devices.empty()) {
+    return "--com and --lpt name ports, but with --output every document goes to " +
+           quoted(*options.output);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -160,6 +183,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
       options.list_calls = true;
     } else if (arg == "--list-fonts") {
       options.list_fonts = true;
+    } else if (arg == "--landscape") {
+      options.landscape = true;
     } else {
       std::string_view name = arg;
       std::string_view value;
@@ -184,6 +209,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
       }
     }
   }
+  parsed.error = check_output(options);
   return parsed;
 }
 
@@ -225,6 +251,13 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --preview FILE     render the documents of the run through Ghostscript (gs)\n"
          "                     into FILE.pdf (every page) or FILE.png (the first page;\n"
          "                     a name with %d, such as page-%d.png, makes every page)\n"
+         "  --output FILE      every document of the run goes to FILE, whatever file\n"
+         "                     or port its open call names; FILE is replaced, not\n"
+         "                     appended to. '-': the standard output (not a\n"
+         "                     terminal), which then carries nothing else\n"
+         "  --page NAME|WxH    the page of every open, as page= gives it: letter, a4,\n"
+         "                     ..., an index, or WIDTHxHEIGHT in 1/100 inch\n"
+         "  --landscape        turn every document to landscape, as escape 27 does\n"
          "  --driver-dir DIR   the directory of ps1.pre, ps2.pre, PRTRERR.STR and\n"
          "                     POSTSCPT.CNF (default " +
          default_driver_dir +
@@ -279,6 +312,8 @@ std::string usage_text(const std::string& default_driver_dir) {
          "      ... and show every page the script printed in shapes.pdf\n"
          "  psdrv --lpt 1='|lp -d office' job.calls\n"
          "      print what job.calls sends to LPT1 on the system's queue 'office'\n"
+         "  psdrv --output - --page a4 job.calls | lp -d office\n"
+         "      print the documents of job.calls on A4 paper through the queue 'office'\n"
          "  psdrv --list-calls | grep text\n"
          "      the calls of text, with what their fields carry\n"
          "  PSDRV_RECORD=calls.txt ./myprogram && psdrv calls.txt\n"

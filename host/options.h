@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interpreter_defaults.h"
+#include "page_choice.h"
 #include "platform/linux/linux_parallel.h"
 #include "platform/linux/linux_serial.h"
 
@@ -54,6 +55,11 @@ struct Options {
       kGhostscriptBuilt ? InterpreterChoice::kGhostscript : InterpreterChoice::kNone;
   std::string interpreter_device = kDefaultInterpreterDevice;  // a Ghostscript device
   std::string interpreter_output = kDefaultInterpreterOutput;  // its output file
+  // --output FILE, "-" the standard output: every document of the run goes
+  // there, whatever file or port its open call names.
+  std::optional<std::string> output;
+  std::optional<PageChoice> page;  // --page: the page of every open
+  bool landscape = false;          // --landscape: every document turned
 };
 
 // The highest COMn and LPTn: the ports of the serial and parallel backends,

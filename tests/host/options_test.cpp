@@ -101,6 +101,15 @@ TEST(Options, RejectsBadUse) {
       {"--preview", ".png"},
       {"--preview", "dir/.pdf"},
       {"--version=1"},
+      {"--output"},
+      {"--output="},
+      {"--output", "-", "--replies"},
+      {"--output", "out.ps", "--lpt", "1=/dev/null"},
+      {"--com", "1=|cat", "--output=-"},
+      {"--page"},
+      {"--page", "A4x"},
+      {"--page", "1x0"},
+      {"--landscape=1"},
   };
   for (const auto& args : cases) {
     const ParsedOptions parsed = parse(args);
@@ -166,6 +175,27 @@ TEST(Options, InterpreterOfPortTypeThree) {
   for (const auto& args : refused) {
     EXPECT_TRUE(parse(args).error) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
   }
+}
+
+// --page takes what the open's page= takes, and keeps the page it gives.
+TEST(Options, OutputPageAndLandscape) {
+  const Options defaults = parse({}).options;
+  EXPECT_FALSE(defaults.output);
+  EXPECT_FALSE(defaults.page);
+  EXPECT_FALSE(defaults.landscape);
+  const ParsedOptions given = parse({"--output", "-", "--page=a4", "--landscape"});
+  ASSERT_FALSE(given.error) << *given.error;
+  EXPECT_EQ(given.options.output, "-");
+  ASSERT_TRUE(given.options.page);
+  EXPECT_EQ(given.options.page->index, 21);
+  EXPECT_TRUE(given.options.landscape);
+  const ParsedOptions custom = parse({"--page", "850x1100", "--output=out.ps", "--replies"});
+  ASSERT_FALSE(custom.error) << *custom.error;
+  ASSERT_TRUE(custom.options.page);
+  EXPECT_EQ(custom.options.page->index, 255);
+  EXPECT_EQ(custom.options.page->width, 850);
+  EXPECT_EQ(custom.options.page->height, 1100);
+  EXPECT_EQ(parse({"--page", "59"}).options.page->index, 59);
 }
 
 TEST(Options, HelpNamesTheDefaultDriverDirectory) {

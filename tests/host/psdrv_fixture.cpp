@@ -112,7 +112,7 @@ fs::path PsdrvBinary::copy_driver_dir(const std::string& name) {
 
 RunResult PsdrvBinary::run(const std::vector<std::string>& args, const RunOptions& options) {
   write_file(io_ / "stdin", options.input);
-  std::vector<std::string> all = {PSDRV_BINARY};
+  std::vector<std::string> all = {options.program.empty() ? PSDRV_BINARY : options.program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());

@@ -31,6 +31,7 @@ struct RunOptions {
   // Environment variables set for the run ("PATH", "/nowhere").
   std::vector<std::pair<std::string, std::string>> environment;
   long file_size_limit = 0; // bytes: a disk that is full beyond them (RLIMIT_FSIZE); 0 none
+  std::string program;      // the program run instead of psdrv (the CUPS filter)
 };
 
 std::string read_file(const std::filesystem::path& path);
@@ -53,7 +54,7 @@ class PsdrvBinary : public ::testing::Test {
   PsdrvBinary();
   ~PsdrvBinary() override;
 
-  // Runs psdrv with args in the test directory.
+  // Runs psdrv (or options.program) with args in the test directory.
   RunResult run(const std::vector<std::string>& args, const RunOptions& options);
   RunResult run(const std::vector<std::string>& args, const std::string& input = "") {
     RunOptions options;

@@ -3,8 +3,9 @@
 # only the public header is installed, a C host builds against the library
 # through pkg-config and through find_package(psdrv) and prints a document
 # with the installed driver files, the installed image encoder shows its
-# help, and the installed psdrv runs the shipped example without any path
-# option.
+# help, the installed psdrv runs the shipped example without any path
+# option, and the CUPS filter runs through a link as CUPS's user would run
+# it.
 #
 #   install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER GENERATOR [C_FLAGS]
 set -euo pipefail
@@ -22,7 +23,8 @@ headers=$(cd "$prefix/include" && find . -type f | sort)
 [ "$headers" = "./psdrv/psdrv.h" ] || fail "installed headers: $headers"
 for file in bin/psdrv bin/psdrv-image-encode share/man/man1/psdrv.1 share/psdrv/ps1.pre share/psdrv/ps2.pre \
             share/psdrv/PRTRERR.STR share/psdrv/POSTSCPT.CNF \
-            share/doc/psdrv/examples/shapes.calls share/doc/psdrv/script.md; do
+            share/doc/psdrv/examples/shapes.calls share/doc/psdrv/script.md \
+            lib/cups/filter/psdrvtops share/cups/mime/psdrv.types share/cups/mime/psdrv.convs; do
   [ -f "$prefix/$file" ] || fail "missing $file"
 done
 pc=$(find "$prefix" -name psdrv.pc)
@@ -74,4 +76,21 @@ mkdir -p "$tmp/example"
 (cd "$tmp/example" && setsid -w "$prefix/bin/psdrv" "$prefix/share/doc/psdrv/examples/shapes.calls") ||
   fail "psdrv could not run the example"
 grep -q '%%EOF' "$tmp/example/SHAPES.PS" || fail "the example printed no document"
+# The CUPS filter as CUPS runs it: through a link in another directory (its
+# filter directory), and as CUPS's user lp where the test runs as root. It
+# finds the installed driver files by itself and prints the example.
+mkdir -p "$tmp/filter"
+ln -s "$prefix/lib/cups/filter/psdrvtops" "$tmp/filter/psdrvtops"
+as_lp=()
+if [ "$(id -u)" -eq 0 ] && id lp >/dev/null 2>&1; then
+  chmod 755 "$tmp"
+  as_lp=(setpriv --reuid=lp --regid=lp --clear-groups)
+fi
+(cd / && "${as_lp[@]}" "$tmp/filter/psdrvtops" 1 someone shapes.calls 1 "media=A4" \
+   "$prefix/share/doc/psdrv/examples/shapes.calls") >"$tmp/filter.ps" 2>"$tmp/filter.err" ||
+  fail "the installed filter failed: $(cat "$tmp/filter.err")"
+grep -q -- "--driver-dir $prefix/share/psdrv --output - --page a4 " "$tmp/filter.err" ||
+  fail "the installed filter did not use the installed driver files: $(cat "$tmp/filter.err")"
+head -c 14 "$tmp/filter.ps" | grep -q '^%!PS-Adobe-1.0' || fail "the filter printed no document"
+grep -q '%%EOF' "$tmp/filter.ps" || fail "the filter's document has no end"
 echo "install test: passed"

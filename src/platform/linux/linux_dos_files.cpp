@@ -230,6 +230,7 @@ struct LinuxDosFiles::Impl {
   std::string drives[kDriveCount];
   std::string printers[kPrinterDevices];
   std::string serials[kSerialDevices];
+  int console_output = 1;  // what writing CON writes: the standard output unless the host says
   Handle handles[kMaxHandles];
   Search searches[kSearchSlots];
   std::uint64_t use_clock = 0;
@@ -464,7 +465,7 @@ struct LinuxDosFiles::Impl {
   std::uint16_t open_console(DosOpenMode mode) {
     // Reading CON reads the keyboard, writing it writes the screen.
     const int read_fd = fcntl(0, F_DUPFD_CLOEXEC, 0);
-    const int write_fd = fcntl(1, F_DUPFD_CLOEXEC, 0);
+    const int write_fd = fcntl(console_output, F_DUPFD_CLOEXEC, 0);
     const bool output = mode != kOpenRead;
     const bool opened = read_fd >= 0 && write_fd >= 0;
     if (!opened) fail(kStandardOutput, errno);
@@ -737,6 +738,7 @@ bool LinuxDosFiles::take_append(std::string& path, std::int64_t& size) {
 void LinuxDosFiles::set_guard(FileGuard* guard) { impl_->guard = guard; }
 
 void LinuxDosFiles::set_failure_notes(FailureNotes* notes) { impl_->notes = notes; }
+void LinuxDosFiles::set_console_output(int fd) { impl_->console_output = fd; }
 
 unsigned long LinuxDosFiles::directory_reads() const { return impl_->directory_reads; }
 

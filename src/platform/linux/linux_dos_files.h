@@ -51,6 +51,10 @@ class LinuxDosFiles final : public DosFiles {
   // last time this was asked: the file's host path and the bytes it held.
   bool take_append(std::string& path, std::int64_t& size);
 
+  // The descriptor that writing CON writes to, duplicated at each open; the
+  // caller keeps it open. The default is 1, the standard output.
+  void set_console_output(int fd);
+
   // The guard that keeps every open from writing a file the driver reads
   // and from reading an output that is open; none: no such check.
   void set_guard(FileGuard* guard);
