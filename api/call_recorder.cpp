@@ -1,4 +1,4 @@
-// Each call becomes the script line that makes the same call (host/
+// Each call becomes the script line that makes the same call (script/
 // call_script_writer.h). What the driver reads of the arrays is written, no
 // more: at most 128 words and 2048 points, with nint= and npts= where the
 // host's counts are larger; ctl6= only where the handle differs from the one
@@ -92,7 +92,7 @@ void CallRecorder::end_session() { write_line("# psdrv_unload"); }
 
 void CallRecorder::record_call(const std::int16_t* control, const std::int16_t* int_in,
                                const std::int16_t* pts_in) {
-  host::ScriptCall call;
+  script::ScriptCall call;
   call.opcode = control[kCtlOpcode];
   call.sub_function = control[kCtlSubFunction];
 
@@ -107,7 +107,7 @@ void CallRecorder::record_call(const std::int16_t* control, const std::int16_t* 
   if (pts_count != points) call.pts_count = pts_count;
 
   if (control[kCtlHandle] != handle_) call.handle = control[kCtlHandle];
-  write_line(host::format_script_line(call));
+  write_line(script::format_script_line(call));
 }
 
 void CallRecorder::call_returned(const std::int16_t* control) {

@@ -39,13 +39,13 @@ void write_seed(const fs::path& dir, const std::string& name, const Bytes& bytes
 // The calls of a script as call-stream inputs of at most 60 calls each;
 // every part after the first starts with the script's first call, the open.
 std::vector<Bytes> call_stream_seeds(const std::string& script, std::uint8_t setup) {
-  const psdrv::host::ParsedScript parsed = psdrv::host::parse_script(script);
+  const psdrv::script::ParsedScript parsed = psdrv::script::parse_script(script);
   std::vector<Bytes> seeds;
   if (parsed.error || parsed.calls.empty()) return seeds;
   constexpr std::size_t kCallsPerSeed = 60;
   // The header: the driver directory, no device faults.
   const Bytes header = {setup, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  auto put = [](Bytes& out, const psdrv::host::ScriptCall& c) {
+  auto put = [](Bytes& out, const psdrv::script::ScriptCall& c) {
     // Images and drawings by the first letter of their file's name, so that
     // a script's different files stay different.
     std::uint8_t choice = 0;

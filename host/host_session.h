@@ -18,6 +18,10 @@
 
 namespace psdrv::host {
 
+// The host makes its calls as the call script gives them.
+using script::CallSource;
+using script::ScriptCall;
+
 // The driver directory the build or the install provides: the install's
 // share/psdrv when the program runs from the installed bindir, else the
 // driver/ folder of the source tree.

@@ -62,13 +62,13 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
     if (value.empty()) return "--driver-dir needs a directory";
     options.driver_dir = std::string(value);
   } else if (name == "--port-index") {
-    const std::optional<long> n = parse_script_number(value, 0, 6);
+    const std::optional<long> n = script::parse_script_number(value, 0, 6);
     if (!n) {
       return "--port-index needs a number from 0 to 6, not " + quoted(value);
     }
     options.port_index = static_cast<std::uint8_t>(*n);
   } else if (name == "--alert-answer") {
-    const std::optional<long> n = parse_script_number(value, 1, 32767);
+    const std::optional<long> n = script::parse_script_number(value, 1, 32767);
     if (!n) return "--alert-answer needs a button number from 1, not " + quoted(value);
     options.alert_answer = static_cast<std::int16_t>(*n);
   } else if (name == "--drive") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interpreter_defaults.h"
+#include "open_fields.h"
 #include "platform/linux/linux_parallel.h"
 #include "platform/linux/linux_serial.h"
 
@@ -59,6 +60,8 @@ struct Options {
 // which are also those that DOS device names reach.
 inline constexpr unsigned kMaxComPort = LinuxSerial::kPorts;
 inline constexpr unsigned kMaxLptPort = LinuxParallel::kPorts;
+static_assert(kMaxComPort == script::kComPorts && kMaxLptPort == script::kLptPorts,
+              "the script's port= names the ports that the host backs");
 
 struct ParsedOptions {
   Options options;

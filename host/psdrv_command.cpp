@@ -138,7 +138,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     return finish_output(out, err, kExitRan);
   }
   if (options.list_calls) {
-    out << format_call_list();
+    out << script::format_call_list();
     return finish_output(out, err, kExitRan);
   }
 
@@ -160,10 +160,10 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   }
   int call_count = 0;
   {
-    ScriptReader check(source.first(), source.copy());
-    for (ScriptCall call; check.next(call);) continue;
+    script::ScriptReader check(source.first(), source.copy());
+    for (script::ScriptCall call; check.next(call);) continue;
     if (check.error()) {
-      err << format_script_error(source.name(), *check.error()) << '\n';
+      err << script::format_script_error(source.name(), *check.error()) << '\n';
       return kExitUsage;
     }
     if (check.read_failed()) return usage_error(err, source.read_error());
@@ -190,8 +190,8 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     return usage_error(err, *start_error);
   }
   // The second reading makes the calls.
-  ScriptReader reader(source.second());
-  CheckedCalls calls(reader, call_count);
+  script::ScriptReader reader(source.second());
+  script::CheckedCalls calls(reader, call_count);
   const HostSession::Outcome outcome = session.run(calls, options.replies ? &out : nullptr);
   int status = kExitRan;
   if (outcome.replies_failed_at != 0) {
@@ -209,7 +209,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     status = kExitOutputOff;
   }
   if (outcome.replies_failed_at == 0 && calls.differed()) {
-    if (calls.error()) err << format_script_error(source.name(), *calls.error()) << '\n';
+    if (calls.error()) err << script::format_script_error(source.name(), *calls.error()) << '\n';
     err << "psdrv: " << source.name()
         << " changed while it ran; the run stopped where it no longer matched the checked script\n";
     status = kExitUsage;

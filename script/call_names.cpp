@@ -11,7 +11,7 @@
 
 #include "open_fields.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 // The fields of a call: what the driver reads from int= and pts=.
@@ -289,4 +289,4 @@ std::string format_call_list() {
   return text;
 }
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -10,7 +10,7 @@
 
 #include "core/call_arrays.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 
 struct CallName {
   std::string_view name;      // snake_case, unique
@@ -41,4 +41,4 @@ const CallName* find_call_name(std::string_view name);
 // fields" for a call that reads none), wrapped to 79 columns.
 std::string format_call_list();
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -20,10 +20,9 @@
 #include "call_names.h"
 #include "core/page_sizes.h"
 #include "open_fields.h"
-#include "options.h"
-#include "quoted.h"
+#include "quoted_text.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 constexpr long kWordMin = -32768;
@@ -492,10 +491,10 @@ bool read_port_device(std::string_view value, std::uint8_t& type, std::uint8_t& 
   unsigned most = 0;
   if (prefix == "COM") {
     type = kPortSerial;
-    most = kMaxComPort;
+    most = kComPorts;
   } else if (prefix == "LPT") {
     type = kPortParallel;
-    most = kMaxLptPort;
+    most = kLptPorts;
   } else {
     return false;
   }
@@ -891,4 +890,4 @@ std::optional<long> parse_script_number(std::string_view text, long min, long ma
   return value;
 }
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-namespace psdrv::host {
+namespace psdrv::script {
 
 // One call as the script gives it.
 struct ScriptCall {
@@ -156,4 +156,4 @@ std::string format_script_error(std::string_view source_name, const ScriptError&
 // within [min, max]. Empty when the text is not such a number.
 std::optional<long> parse_script_number(std::string_view text, long min, long max);
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

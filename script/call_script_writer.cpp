@@ -5,7 +5,7 @@
 
 #include "call_names.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 // Words are written as a string only where they look like text: a run of
@@ -106,4 +106,4 @@ std::string format_script_line(const ScriptCall& call) {
   return line;
 }
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

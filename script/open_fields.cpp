@@ -3,9 +3,8 @@
 #include <initializer_list>
 
 #include "core/page_sizes.h"
-#include "options.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 // The texts one after the other. Built by appending: g++ 12 at -O3 warns
@@ -47,8 +46,8 @@ std::string name_list(std::span<const ValueName> names) {
 }
 
 std::string port_choices() {
-  return joined({"file, COM1 to COM", std::to_string(kMaxComPort), ", LPT1 to LPT",
-                 std::to_string(kMaxLptPort), ", interpreter or header"});
+  return joined({"file, COM1 to COM", std::to_string(kComPorts), ", LPT1 to LPT",
+                 std::to_string(kLptPorts), ", interpreter or header"});
 }
 
 std::vector<OpenFieldText> open_field_texts() {
@@ -71,7 +70,7 @@ std::vector<OpenFieldText> open_field_texts() {
                         std::to_string(kMaxCustomHundredths),
                         " (index 255, with [101] and [102]); letter when not given"})},
       {"port=", joined({"[11], low byte: file (the file of file=), COM1 to COM",
-                        std::to_string(kMaxComPort), " or LPT1 to LPT", std::to_string(kMaxLptPort),
+                        std::to_string(kComPorts), " or LPT1 to LPT", std::to_string(kLptPorts),
                         " (with the port's number, from 0, in [12]), interpreter (the resident "
                         "interpreter) or header (the image header's port, --port-index); when "
                         "not given, file with file=, else header"})},
@@ -85,4 +84,4 @@ std::vector<OpenFieldText> open_field_texts() {
   return texts;
 }
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -18,7 +18,7 @@
 #include "core/open_call.h"
 #include "output/output_state.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 
 // A value's name and the word it gives.
 struct ValueName {
@@ -65,6 +65,11 @@ inline constexpr ValueName kPageNames[] = {
 };
 inline constexpr std::uint8_t kDefaultPageIndex = 0;  // letter
 
+// The serial and parallel ports that port= reaches, COM1 to COM4 and LPT1 to
+// LPT3: those that DOS device names reach, and that the host backs.
+inline constexpr unsigned kComPorts = 4;
+inline constexpr unsigned kLptPorts = 3;
+
 // port=: the port types that a name gives; COMn and LPTn give the serial
 // and parallel types with port number n-1.
 inline constexpr ValueName kPortNames[] = {
@@ -95,4 +100,4 @@ struct OpenFieldText {
 };
 std::vector<OpenFieldText> open_field_texts();
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -250,16 +250,16 @@ TEST_F(PsdrvBinary, TheExampleScriptsRunAndWriteTheirDocuments) {
   } examples[] = {{"typical_road.calls", "OUT.PS"}, {"shapes.calls", "SHAPES.PS"}, {"text.calls", "TEXT.PS"}};
   for (const auto& example : examples) {
     const fs::path path = fs::path(PSDRV_SOURCE_DIR) / "examples" / example.script;
-    const ParsedScript script = parse_script(read_file(path));
-    ASSERT_FALSE(script.error) << example.script << ": " << script.error->message;
-    ASSERT_GE(script.calls.size(), 7u);
-    EXPECT_EQ(script.calls.front().opcode, 1);
-    EXPECT_EQ(script.calls.back().opcode, 2);
+    const script::ParsedScript parsed = script::parse_script(read_file(path));
+    ASSERT_FALSE(parsed.error) << example.script << ": " << parsed.error->message;
+    ASSERT_GE(parsed.calls.size(), 7u);
+    EXPECT_EQ(parsed.calls.front().opcode, 1);
+    EXPECT_EQ(parsed.calls.back().opcode, 2);
 
     const RunResult r = run({"--replies", path.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = split_lines(r.out);
-    ASSERT_EQ(lines.size(), script.calls.size()) << r.out;
+    ASSERT_EQ(lines.size(), parsed.calls.size()) << r.out;
     EXPECT_EQ(lines[0].rfind("reply 1 result=1 ", 0), 0u) << lines[0];
     const std::string document = read_file(dir_ / example.document);
     EXPECT_EQ(document.rfind("%!PS-Adobe-1.0", 0), 0u) << example.document;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 struct NumberCase {
@@ -326,4 +326,4 @@ TEST(CheckedCalls, TheSecondReadingMakesOnlyTheCallsTheFirstCounted) {
 }
 
 }  // namespace
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -10,7 +10,7 @@
 
 #include "call_script.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 ScriptCall make_call(std::int16_t opcode, std::int16_t sub, std::vector<std::int16_t> int_in,
@@ -93,4 +93,4 @@ TEST(CallScriptWriter, EveryLineReadsBackAsTheSameCall) {
 }
 
 }  // namespace
-}  // namespace psdrv::host
+}  // namespace psdrv::script

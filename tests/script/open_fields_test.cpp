@@ -15,7 +15,7 @@
 #include "call_script.h"
 #include "core/page_sizes.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 ScriptCall only_call(const std::string& line) {
@@ -198,4 +198,4 @@ TEST(OpenFields, AValueTheDriverWouldNotTakeIsAFaultOfItsField) {
 }
 
 }  // namespace
-}  // namespace psdrv::host
+}  // namespace psdrv::script

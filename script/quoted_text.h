@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace psdrv::host {
+namespace psdrv::script {
 
 inline std::string escaped(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -35,4 +35,4 @@ inline std::string quoted(std::string_view text) {
   return out;
 }
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script
