@@ -29,6 +29,13 @@
 // (ScriptReader): what is held is one block and the line being read, never
 // the script. psdrv reads a script twice, once to check every line and once
 // to make the calls.
+//
+// The reader's parts: line_split.h cuts a line into tokens,
+// script_line_reader.cpp reads the call token and the fields,
+// field_lists.h the lists of int= and pts=, open_field_reader.h the open
+// call's named fields, script_number.h the numbers, and line_fault.h keeps
+// what a part knows of a fault for its message. Nothing throws: a faulty
+// line is a ScriptError.
 #pragma once
 
 #include <cstdint>
