@@ -76,7 +76,7 @@ void CallRecorder::begin_session(const std::string& driver_dir) {
   write_line("# psdrv_load: a new session of the driver; replay it on its own with");
   write_line("#   cd " + shell_quoted(cwd) + " && psdrv --driver-dir " + shell_quoted(driver_dir) +
              " [the options noted below] " + shell_quoted(path_));
-  handle_ = 0;
+  handles_ = {};
 }
 
 void CallRecorder::note_option(std::string_view option) {
@@ -106,12 +106,12 @@ void CallRecorder::record_call(const std::int16_t* control, const std::int16_t* 
   call.pts_in.assign(pts_in, pts_in + 2 * points);
   if (pts_count != points) call.pts_count = pts_count;
 
-  if (control[kCtlHandle] != handle_) call.handle = control[kCtlHandle];
+  if (control[kCtlHandle] != handles_.default_for(call.opcode)) call.handle = control[kCtlHandle];
   write_line(script::format_script_line(call));
 }
 
 void CallRecorder::call_returned(const std::int16_t* control) {
-  if (control[kCtlOpcode] == kOpcodeOpenWorkstation) handle_ = control[kCtlHandle];
+  handles_.returned(control[kCtlOpcode], control[kCtlHandle]);
 }
 
 void CallRecorder::write_line(std::string line) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "handle_rule.h"
+
 namespace psdrv::api {
 
 class CallRecorder {
@@ -43,7 +45,7 @@ class CallRecorder {
 
   int fd_;
   std::string path_;
-  std::int16_t handle_ = 0;
+  script::HandleRule handles_;  // what psdrv would pass without ctl6=
   bool failed_ = false;
 };
 

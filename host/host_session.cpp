@@ -92,7 +92,7 @@ std::optional<std::string> HostSession::start() {
     alerts = &*notes_;
   }
   services_->load(options_.port_index, *alerts);
-  handle_ = 0;
+  handles_ = {};
   document_open_ = false;
   return std::nullopt;
 }
@@ -148,7 +148,7 @@ HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) 
     control[kCtlPtsInCount] = static_cast<std::int16_t>(pts_count);
     control[kCtlIntInCount] = static_cast<std::int16_t>(int_count);
     control[kCtlSubFunction] = call.sub_function;
-    control[kCtlHandle] = call.handle ? *call.handle : handle_;
+    control[kCtlHandle] = handles_.handle_for(call);
 
     const ParamBlock block{control.data(), int_in_.data(), pts_in_.data(), int_out.data(),
                            pts_out.data()};
@@ -159,8 +159,8 @@ HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) 
       tap_.begin_document();
     }
     const std::int16_t result = services_->call(block);
+    handles_.returned(call.opcode, control[kCtlHandle]);
     if (call.opcode == kOpcodeOpenWorkstation) {
-      handle_ = control[kCtlHandle];
       // A good open answers 1; a failed one leaves no document behind.
       document_open_ = result == 1;
       if (!document_open_) tap_.drop_document();

@@ -12,6 +12,7 @@
 
 #include "call_script.h"
 #include "document_tap.h"
+#include "handle_rule.h"
 #include "interpreter_notes.h"
 #include "options.h"
 #include "platform/alert_service.h"
@@ -81,9 +82,8 @@ class HostSession {
   std::optional<InterpreterNotes> notes_;
   DocumentTap tap_;
   std::unique_ptr<LinuxServices> services_;
-  // What the last open workstation returned in control[6]: the handle passed
-  // to every call without ctl6=, 0 before the first open and after a failed one.
-  std::int16_t handle_ = 0;
+  // The handle passed to every call without ctl6=.
+  script::HandleRule handles_;
   bool document_open_ = false;  // a good open without its close since
   // The host's input arrays, kept from call to call.
   std::vector<std::int16_t> int_in_;

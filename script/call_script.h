@@ -149,6 +149,12 @@ class CheckedCalls final : public CallSource {
   int left_;
 };
 
+// One line handed over on its own, as a host that makes calls by their
+// script lines gives it: the call, or the message of its fault ("field
+// int=, item 3 (word [2]): ..."), also for text that holds no call (blank
+// or a comment) or more than one line. The call's line is 1.
+std::optional<std::string> read_script_line(std::string_view text, ScriptCall& call);
+
 // A whole script in memory, for tests and small tools. Lines end with LF.
 struct ParsedScript {
   std::vector<ScriptCall> calls;

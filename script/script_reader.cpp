@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "call_script.h"
 
@@ -116,6 +117,17 @@ ParsedScript parse_script(std::string_view text) {
     }
   }
   return result;
+}
+
+std::optional<std::string> read_script_line(std::string_view text, ScriptCall& call) {
+  if (text.find('\n') != std::string_view::npos) {
+    return std::string("one line is one call: the text holds a line feed");
+  }
+  ScriptLineReader reader;
+  std::optional<ScriptError> error;
+  if (reader.read(text, 1, call, error)) return std::nullopt;
+  if (error) return std::move(error->message);
+  return std::string("the line holds no call");
 }
 
 std::string format_script_error(std::string_view source_name, const ScriptError& error) {

@@ -205,6 +205,34 @@ TEST(CallScript, ErrorNamesTheSourceAndLine) {
   EXPECT_EQ(format_script_error("<stdin>", *parsed.error), "<stdin>:2: unknown call 'polylin'");
 }
 
+// One line handed over on its own reads as the same line of a script, and
+// its fault has the script's message; text that is no call, or more than
+// one line, is refused.
+TEST(CallScript, OneLineOnItsOwnReadsAsTheScriptsLine) {
+  ScriptCall call;
+  EXPECT_EQ(read_script_line("polyline pts=300,300,900,900  # a comment", call), std::nullopt);
+  EXPECT_EQ(call.line, 1);
+  EXPECT_EQ(call.opcode, 6);
+  EXPECT_EQ(call.pts_in, (std::vector<std::int16_t>{300, 300, 900, 900}));
+  EXPECT_EQ(read_script_line("open_workstation page=a4 file=OUT.PS", call), std::nullopt);
+  EXPECT_EQ(call.int_in, parse_script("open_workstation page=a4 file=OUT.PS").calls.at(0).int_in);
+
+  const struct {
+    const char* text;
+    const char* message;
+  } faults[] = {
+      {"6 int=1,2,3,4,5,6,7,8,9,10,11,70000",
+       "field int=, item 12 (word [11]): 70000 is out of range (-32768 to 65535)"},
+      {"8 int=\"a\\q\"", "field int=, column 9: unknown escape '\\q' in a string"},
+      {"", "the line holds no call"},
+      {"   # only a comment", "the line holds no call"},
+      {"polyline pts=1,2\npolyline pts=3,4", "one line is one call: the text holds a line feed"},
+  };
+  for (const auto& fault : faults) {
+    EXPECT_EQ(read_script_line(fault.text, call), std::optional<std::string>(fault.message)) << fault.text;
+  }
+}
+
 // A script longer than several of the reader's blocks, with lines that
 // cross their ends at every offset, a line longer than a block, CR LF line
 // ends and a last line without its line feed.
