@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 
+#include "nearest_name.h"
 #include "open_fields.h"
 
 namespace psdrv::script {
@@ -214,6 +215,19 @@ const CallName* find_call_name(std::string_view name) {
     if (entry.name == name) return &entry;
   }
   return nullptr;
+}
+
+const CallName* nearest_call_name(std::string_view name) {
+  const CallName* best = nullptr;
+  std::size_t best_distance = 0;
+  for (const CallName& entry : kNames) {
+    const std::size_t distance = name_distance(name, entry.name);
+    if (near_enough(name, distance) && (best == nullptr || distance < best_distance)) {
+      best = &entry;
+      best_distance = distance;
+    }
+  }
+  return best;
 }
 
 namespace {

@@ -35,6 +35,11 @@ std::span<const CallName> call_names();
 // The entry of a name, or null when there is none. Names are matched exactly.
 const CallName* find_call_name(std::string_view name);
 
+// The entry whose name is nearest to one that names no call ("polylin",
+// "Polyline", "set_line_color_index"), or null when none is near enough to
+// be meant (nearest_name.h).
+const CallName* nearest_call_name(std::string_view name);
+
 // The text of --list-calls: one line per name with the name, the opcode, the
 // sub-function (blank for plain opcodes) and the role, in aligned columns;
 // below it, indented, what its sub=, int= and pts= fields carry ("no

@@ -42,7 +42,15 @@ bool read_call(std::string_view token, ScriptCall& call, bool& sub_from_name, Li
     return true;
   }
   const CallName* entry = find_call_name(token);
-  if (entry == nullptr) return fail(fault, "unknown call " + quoted(token));
+  if (entry == nullptr) {
+    std::string message = "unknown call " + quoted(token);
+    if (const CallName* near = nearest_call_name(token)) {
+      message += "; did you mean ";
+      message += near->name;
+      message += '?';
+    }
+    return fail(fault, std::move(message));
+  }
   call.opcode = entry->opcode;
   call.sub_function = entry->sub_function;
   sub_from_name = entry->has_sub_function;

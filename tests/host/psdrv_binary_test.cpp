@@ -55,13 +55,13 @@ TEST_F(PsdrvBinary, MisspeltCallOnLineTwoMakesNoCallAtAll) {
   write_file(dir_ / "bad.calls", script);
   const RunResult r = run({"--replies", "bad.calls"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "bad.calls:2: unknown call 'polylin'\n");
+  EXPECT_EQ(r.err, "bad.calls:2: unknown call 'polylin'; did you mean polyline?\n");
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(fs::exists(dir_ / "OBS.PS"));
 
   const RunResult from_stdin = run({"--replies", "-"}, script);
   EXPECT_EQ(from_stdin.status, 2);
-  EXPECT_EQ(from_stdin.err, "<stdin>:2: unknown call 'polylin'\n");
+  EXPECT_EQ(from_stdin.err, "<stdin>:2: unknown call 'polylin'; did you mean polyline?\n");
   EXPECT_EQ(from_stdin.out, "");
   EXPECT_FALSE(fs::exists(dir_ / "OBS.PS"));
 }

@@ -141,8 +141,11 @@ struct BadCase {
 // column of the line (from 1).
 TEST(CallScript, ReportsTheFirstFaultWithItsLineFieldAndPlaceAndNoCalls) {
   const BadCase cases[] = {
-      {"2\npolylin\n", 2, "unknown call 'polylin'"},
-      {"polyline\nPolyline", 2, "unknown call 'Polyline'"},
+      {"2\npolylin\n", 2, "unknown call 'polylin'; did you mean polyline?"},
+      {"polyline\nPolyline", 2, "unknown call 'Polyline'; did you mean polyline?"},
+      {"set_line_color_index int=2", 1, "unknown call 'set_line_color_index'; did you mean set_line_colour_index?"},
+      {"circel pts=1,2,3,4,5,6", 1, "unknown call 'circel'; did you mean circle?"},
+      {"bogus", 1, "unknown call 'bogus'"},
       {"70000", 1, "the opcode: 70000 is out of range (-32768 to 65535)"},
       {"-32769", 1, "the opcode: -32769 is out of range (-32768 to 65535)"},
       {"6x", 1, "the opcode: bad number '6x'"},
@@ -202,7 +205,8 @@ TEST(CallScript, ErrorNamesTheSourceAndLine) {
             "script.calls:2: unknown call 'polylin'");
   const ParsedScript parsed = parse_script("polyline\npolylin\n");
   ASSERT_TRUE(parsed.error);
-  EXPECT_EQ(format_script_error("<stdin>", *parsed.error), "<stdin>:2: unknown call 'polylin'");
+  EXPECT_EQ(format_script_error("<stdin>", *parsed.error),
+            "<stdin>:2: unknown call 'polylin'; did you mean polyline?");
 }
 
 // One line handed over on its own reads as the same line of a script, and
@@ -292,7 +296,7 @@ TEST(ScriptReader, StopsAtTheFirstFaultWithItsLine) {
   ScriptReader reader(in);
   const std::vector<ScriptCall> calls = read_all(reader);
   ASSERT_TRUE(reader.error());
-  EXPECT_EQ(reader.error()->message, "unknown call 'polylin'");
+  EXPECT_EQ(reader.error()->message, "unknown call 'polylin'; did you mean polyline?");
   EXPECT_EQ(reader.error()->line, parse_script(text).error->line);
   EXPECT_EQ(calls.size(), 6002u) << "every call before the fault";
   ScriptCall call;
