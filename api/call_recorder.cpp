@@ -2,7 +2,8 @@
 // call_script_writer.h). What the driver reads of the arrays is written, no
 // more: at most 128 words and 2048 points, with nint= and npts= where the
 // host's counts are larger; ctl6= only where the handle differs from the one
-// psdrv would pass by itself, the one the last open workstation returned.
+// psdrv would pass by itself (script/handle_rule.h): 1 on an open, else the
+// one the last open workstation returned.
 #include "call_recorder.h"
 
 #include <fcntl.h>

@@ -4,7 +4,9 @@
 
 namespace psdrv::script {
 
-std::int16_t HandleRule::default_for(std::int16_t) const { return last_open_; }
+std::int16_t HandleRule::default_for(std::int16_t opcode) const {
+  return opcode == kOpcodeOpenWorkstation ? kOpenHandle : last_open_;
+}
 
 void HandleRule::returned(std::int16_t opcode, std::int16_t handle) {
   if (opcode == kOpcodeOpenWorkstation) last_open_ = handle;

@@ -1,8 +1,11 @@
 // The handle word that a script's call passes in control[6]: the line's
-// ctl6= where it gives one, else the handle that the last open workstation
-// returned (0 before the first open and after a failed one). psdrv passes
-// what this rule says, and the recorder writes ctl6= only where a host
-// passed something else, so that a recording replays the same words.
+// ctl6= where it gives one; else, for an open workstation, the host's own
+// handle kOpenHandle, which a good open leaves in control[6] and a failed
+// one turns into 0, so that the reply tells them apart; and for every
+// other call the handle that the last open returned (0 before the first
+// open and after a failed one). psdrv passes what this rule says, and the
+// recorder writes ctl6= only where a host passed something else, so that a
+// recording replays the same words.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,8 @@
 #include "call_script.h"
 
 namespace psdrv::script {
+
+inline constexpr std::int16_t kOpenHandle = 1;
 
 class HandleRule {
  public:

@@ -44,7 +44,8 @@ TEST(Recorder, TheCallsOfACHostReplayThroughPsdrvToTheSameDocument) {
   // Each kind of field the host's calls use is in the script.
   const std::string calls = dir.read("calls.txt");
   for (const char* line : {
-           "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0,\"HOST.PS\",0 ctl6=1\n",
+           // The host's handle 1 on the open is what psdrv passes by itself.
+           "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0,\"HOST.PS\",0\n",
            " npts=3000\n",
            "set_line_type int=3,0,0,",
            " nint=200\n",

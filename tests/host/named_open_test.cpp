@@ -89,12 +89,12 @@ TEST_F(NamedOpen, TheExamplesThatOpenByNameWriteWhatTheirWordsWrote) {
     const char* document;
   } examples[] = {
       {"shapes.calls",
-       "open_workstation ctl6=1 page=letter file=SHAPES.PS face=courier fill_interior=solid "
+       "open_workstation page=letter file=SHAPES.PS face=courier fill_interior=solid "
        "fill_colour=2",
-       "open_workstation ctl6=1 int=1,1,1,3,1,1,1,1,1,2,0,0x0000,\"SHAPES.PS\",0", "SHAPES.PS"},
+       "open_workstation int=1,1,1,3,1,1,1,1,1,2,0,0x0000,\"SHAPES.PS\",0", "SHAPES.PS"},
       {"report.calls",
-       "open_workstation ctl6=1 page=letter file=REPORT.PS marker_type=dot fill_interior=solid",
-       "open_workstation ctl6=1 int=1,1,1,1,1,2,1,1,1,1,0,0x0000,\"REPORT.PS\",0", "REPORT.PS"},
+       "open_workstation page=letter file=REPORT.PS marker_type=dot fill_interior=solid",
+       "open_workstation int=1,1,1,1,1,2,1,1,1,1,0,0x0000,\"REPORT.PS\",0", "REPORT.PS"},
   };
   for (const auto& example : examples) {
     SCOPED_TRACE(example.script);

@@ -81,7 +81,7 @@ TEST_F(PsdrvBinary, CountsBeyondTheDriverCapsRun) {
   EXPECT_EQ(lines[3].rfind("reply 6 ", 0), 0u);
 }
 
-TEST_F(PsdrvBinary, HandleWordIsTheLastOpenOrCtl6) {
+TEST_F(PsdrvBinary, HandleWordIsOneForAnOpenTheLastOpensOrCtl6) {
   // Before any open the host passes 0; ctl6= sets the word for one call only.
   const RunResult before = run({"--replies"}, "0 ctl6=7\n0\n");
   EXPECT_EQ(before.status, 0) << before.err;
@@ -89,17 +89,18 @@ TEST_F(PsdrvBinary, HandleWordIsTheLastOpenOrCtl6) {
             "reply 0 result=0 handle=7 int= pts=\n"
             "reply 0 result=0 handle=0 int= pts=\n");
 
-  // Without ctl6= every call, an open included, passes what the last open
-  // returned; a good open leaves the handle it was given in control[6].
+  // An open without ctl6= passes the host's handle 1, which a good open
+  // leaves in control[6]; every other call passes what the last open
+  // returned.
   const RunResult after =
       run({"--replies", "--alert-answer", "1"},
-          "open_workstation ctl6=5 int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0\n"
-          "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0 ctl6=3\n0\n"
+          "open_workstation ctl6=5 file=H.PS\n0\n"
+          "open_workstation file=H.PS\n0 ctl6=3\n0\n"
           "close_workstation\n");
   EXPECT_EQ(after.status, 0) << after.err;
   const std::vector<std::string> lines = split_lines(after.out);
   ASSERT_EQ(lines.size(), 6u) << after.out;
-  const char* handles[] = {"handle=5", "handle=5", "handle=5", "handle=3", "handle=5"};
+  const char* handles[] = {"handle=5", "handle=5", "handle=1", "handle=3", "handle=1"};
   for (std::size_t i = 0; i < 5; ++i) {
     const std::vector<std::string> words = split_words(lines[i]);
     ASSERT_GE(words.size(), 4u) << lines[i];

@@ -15,6 +15,17 @@ ScriptCall call_of(const char* line) {
   return call;
 }
 
+TEST(HandleRule, AnOpenPassesOneElseCtl6) {
+  HandleRule rule;
+  EXPECT_EQ(rule.handle_for(call_of("open_workstation file=A.PS")), 1);
+  EXPECT_EQ(rule.handle_for(call_of("1")), 1);
+  EXPECT_EQ(rule.handle_for(call_of("open_workstation file=A.PS ctl6=9")), 9);
+  rule.returned(1, 0);
+  EXPECT_EQ(rule.handle_for(call_of("open_workstation file=A.PS")), 1) << "after a failed open too";
+  rule.returned(1, 9);
+  EXPECT_EQ(rule.handle_for(call_of("open_workstation file=A.PS")), 1) << "whatever the last open returned";
+}
+
 TEST(HandleRule, ACallPassesCtl6ElseTheHandleTheLastOpenReturned) {
   HandleRule rule;
   EXPECT_EQ(rule.handle_for(call_of("polyline")), 0) << "before any open";
