@@ -218,16 +218,13 @@ const CallName* find_call_name(std::string_view name) {
 }
 
 const CallName* nearest_call_name(std::string_view name) {
-  const CallName* best = nullptr;
-  std::size_t best_distance = 0;
-  for (const CallName& entry : kNames) {
-    const std::size_t distance = name_distance(name, entry.name);
-    if (near_enough(name, distance) && (best == nullptr || distance < best_distance)) {
-      best = &entry;
-      best_distance = distance;
-    }
-  }
-  return best;
+  static constexpr auto kCallNames = [] {
+    std::array<std::string_view, kNames.size()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kNames[i].name;
+    return names;
+  }();
+  const std::size_t nearest = nearest_name(name, kCallNames);
+  return nearest < kNames.size() ? &kNames[nearest] : nullptr;
 }
 
 namespace {

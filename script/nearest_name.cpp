@@ -39,14 +39,19 @@ bool near_enough(std::string_view text, std::size_t distance) {
 std::size_t nearest_name(std::string_view text, std::span<const std::string_view> names) {
   std::size_t best = names.size();
   std::size_t best_distance = 0;
+  bool tied = false;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::size_t distance = name_distance(text, names[i]);
-    if (near_enough(text, distance) && (best == names.size() || distance < best_distance)) {
+    if (!near_enough(text, distance)) continue;
+    if (best == names.size() || distance < best_distance) {
       best = i;
       best_distance = distance;
+      tied = false;
+    } else if (distance == best_distance) {
+      tied = true;
     }
   }
-  return best;
+  return tied ? names.size() : best;
 }
 
 }  // namespace psdrv::script

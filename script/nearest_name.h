@@ -19,8 +19,9 @@ std::size_t name_distance(std::string_view a, std::string_view b);
 // a third of the text's letters, one at least.
 bool near_enough(std::string_view text, std::size_t distance);
 
-// The index of the name nearest to text that is near enough, the first of
-// equals; names.size() when there is none.
+// The index of the one name nearest to text, if it is near enough;
+// names.size() when none is, or when two are as near, since then neither
+// is plainly meant.
 std::size_t nearest_name(std::string_view text, std::span<const std::string_view> names);
 
 }  // namespace psdrv::script

@@ -30,14 +30,15 @@ TEST(NearestName, CountsChangesInsertionsDeletionsAndSwapsWithoutRegardToCase) {
   EXPECT_EQ(name_distance(long_text, "a"), 100u) << "too long to be meant";
 }
 
-TEST(NearestName, TheNearestNearEnoughNameTheFirstOfEquals) {
-  constexpr std::string_view names[] = {"letter", "legal", "ledger", "a4"};
+TEST(NearestName, TheOneNearestNameIfItIsNearEnough) {
+  constexpr std::string_view names[] = {"letter", "legal", "ledger", "a4", "a3", "b5"};
   EXPECT_EQ(nearest_name("leter", names), 0u);
   EXPECT_EQ(nearest_name("LEGAL", names), 1u);
   EXPECT_EQ(nearest_name("legder", names), 2u);
-  EXPECT_EQ(nearest_name("a5", names), 3u);
-  EXPECT_EQ(nearest_name("tabloid", names), 4u) << "none is near enough";
-  EXPECT_EQ(nearest_name("x", names), 4u) << "one letter is no name";
+  EXPECT_EQ(nearest_name("b6", names), 5u);
+  EXPECT_EQ(nearest_name("a5", names), 6u) << "a4 and a3 are as near: neither is plainly meant";
+  EXPECT_EQ(nearest_name("tabloid", names), 6u) << "none is near enough";
+  EXPECT_EQ(nearest_name("x", names), 6u) << "one letter is no name";
 }
 
 TEST(NearestName, AnUnknownCallSuggestsTheCallItMeant) {
