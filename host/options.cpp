@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "call_script.h"
+#include "papers.h"
 #include "preview.h"
 #include "quoted.h"
 
@@ -202,7 +203,8 @@ std::string usage_text(const std::string& default_driver_dir) {
          "                 open replies it, a failed one 0) and for other calls the\n"
          "                 handle that the last open returned (0 before the first)\n"
          "open_workstation also takes its words of int= by name (see --list-calls):\n"
-         "  page=NAME      letter, a4, legal, ..., or WIDTHxHEIGHT in 1/100 inch\n"
+         "  page=NAME      a paper (below), an index 0 to 59, or WIDTHxHEIGHT in\n"
+         "                 1/100 inch\n"
          "  port=NAME      file, COM1, LPT1, ..., interpreter, header\n"
          "  file=NAME      the output file, NAME or a \"string\"\n"
          "  line_type= marker_type= face= fill_interior= fill_style= fill_colour=\n"
@@ -210,6 +212,8 @@ std::string usage_text(const std::string& default_driver_dir) {
          "                 by number\n"
          "int= gives the words from [0] on, the named fields the words behind them; the\n"
          "words that neither gives take the driver's defaults.\n"
+         "Papers of page=, in any case:\n" +
+         script::paper_table("  ") +
          "Numbers are decimal or 0x hexadecimal, -32768 to 65535, kept as 16 bits.\n"
          "The whole script is checked before the first call: a faulty script makes none,\n"
          "and the message names the file, the line and the field that is wrong.\n"

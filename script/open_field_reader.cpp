@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "call_names.h"
 #include "core/page_sizes.h"
 #include "field_lists.h"
+#include "papers.h"
 #include "quoted_text.h"
 #include "script_number.h"
 
@@ -29,19 +31,6 @@ const ValueName* find_value(std::span<const ValueName> names, std::string_view t
     if (entry.name == text) return &entry;
   }
   return nullptr;
-}
-
-// One extent of page=WIDTHxHEIGHT, in hundredths of an inch.
-std::optional<std::int16_t> page_extent(std::string_view value, std::string_view text,
-                                        const char* what, LineFault& fault) {
-  long hundredths = 0;
-  if (read_number(text, hundredths) != NumberForm::kOk || hundredths < 1 ||
-      hundredths > kMaxCustomHundredths) {
-    fail(fault, "the " + std::string(what) + " in " + quoted(value) +
-                    " must be a number of hundredths of an inch " + range_text(1, kMaxCustomHundredths));
-    return std::nullopt;
-  }
-  return static_cast<std::int16_t>(hundredths);
 }
 
 enum class PortDevice { kNone, kFound, kFault };
@@ -118,31 +107,12 @@ bool fail_listed(LineFault& fault, std::string_view field, std::size_t word, std
 bool read_page(std::string_view value, LineFields& line, LineFault& fault) {
   OpenFields* open = open_fields_of(line, fault);
   if (open == nullptr) return false;
-  if (const ValueName* named = find_value(kPageNames, value)) {
-    open->page = static_cast<std::uint8_t>(named->word);
-    return true;
-  }
-  long index = 0;
-  if (read_number(value, index) == NumberForm::kOk) {
-    const std::optional<long> page = number_in(value, 0, kPageSizes - 1, fault);
-    if (!page) return false;
-    open->page = static_cast<std::uint8_t>(*page);
-    return true;
-  }
-  const std::size_t by = value.find('x');
-  if (by == std::string_view::npos || by == 0 || value[0] < '0' || value[0] > '9') {
-    return fail(fault, "unknown page size " + quoted(value) + "; the sizes are " +
-                           name_list(kPageNames) + ", an index 0 to " +
-                           std::to_string(kPageSizes - 1) +
-                           ", or WIDTHxHEIGHT in hundredths of an inch");
-  }
-  const std::optional<std::int16_t> width = page_extent(value, value.substr(0, by), "width", fault);
-  if (!width) return false;
-  const std::optional<std::int16_t> height = page_extent(value, value.substr(by + 1), "height", fault);
-  if (!height) return false;
-  open->page_width = *width;
-  open->page_height = *height;
-  open->page = kOpenCustomPage;
+  std::string error;
+  const std::optional<PageWords> page = read_page_words(value, error);
+  if (!page) return fail(fault, std::move(error));
+  open->page = page->page;
+  open->page_width = page->width;
+  open->page_height = page->height;
   return true;
 }
 

@@ -59,10 +59,8 @@ inline constexpr AttributeField kAttributeFields[] = {
     {"fill_colour", "fill colour index", kOpenFillColourWord, 0, 15, {}},
 };
 
-// page=: page-size indices by the paper's name.
-inline constexpr ValueName kPageNames[] = {
-    {"letter", 0}, {"half_letter", 1}, {"b5", 6}, {"a4", 21}, {"legal", 31}, {"tabloid", 41},
-};
+// page=: a paper by name (papers.h), an index or a custom size; letter
+// when not given.
 inline constexpr std::uint8_t kDefaultPageIndex = 0;  // letter
 
 // The serial and parallel ports that port= reaches, COM1 to COM4 and LPT1 to
@@ -85,9 +83,6 @@ inline constexpr std::array<std::int16_t, kOpenPageWord> kOpenStartWords = {1, 1
 
 // The names of port=, "file, COM1 to COM4, LPT1 to LPT3, interpreter, header".
 std::string port_choices();
-
-// The names of a list with "or" before the last: "letter, ... or tabloid".
-std::string name_list(std::span<const ValueName> names);
 
 // What an attribute field takes: "solid, long_dash, ..., or 1 to 7", or
 // for a field that takes its names' words only "courier (1), ... or times (14)".
