@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "code_page_437.h"
 #include "line_split.h"
 #include "quoted_text.h"
 #include "script_number.h"
@@ -38,16 +39,46 @@ class WordCursor {
   std::int16_t* at_;
 };
 
-// Reads the string that starts at text[pos] (an opening quote) into words;
+// The code page 437 code of the UTF-8 character that starts at text[pos], a
+// byte from 80h on; pos behind it. False, with the fault at the character,
+// for bytes that are not UTF-8 and for a character the code page lacks.
+[[gnu::noinline]] bool read_character_code(std::string_view text, std::size_t& pos,
+                                           unsigned char& code, LineFault& fault) {
+  const char* const at = text.data() + pos;
+  char32_t character = 0;
+  if (read_utf8(text, pos, character) != Utf8Read::kCharacter) {
+    return fail(fault,
+                "the byte " + escaped(text.substr(pos, 1)) +
+                    " is not UTF-8; a script is UTF-8 text, and \\xHH in a string gives any byte",
+                at);
+  }
+  const int found = code_page_437_code(character);
+  if (found < 0) {
+    return fail(fault,
+                unicode_name(character) +
+                    " is not a character of code page 437, the driver's character set; \\xHH "
+                    "in a string gives any byte",
+                at);
+  }
+  code = static_cast<unsigned char>(found);
+  return true;
+}
+
+// Reads the string that starts at text[pos] (an opening quote) into words,
+// its characters as codes of code page 437 when as_text, else its bytes;
 // returns the position behind the closing quote, or kFault with the fault
 // at the escape that is wrong. Inlined into the list reader: its loop is
 // the hot one of every text call.
 [[gnu::always_inline]] inline std::size_t read_string(std::string_view text, std::size_t pos,
-                                                   WordCursor& words, LineFault& fault) {
+                                                   bool as_text, WordCursor& words,
+                                                   LineFault& fault) {
   const std::size_t open = pos++;  // the opening quote
   while (pos < text.size() && text[pos] != '"') {
     unsigned char c = static_cast<unsigned char>(text[pos++]);
-    if (c == '\\') {
+    if (c >= 0x80 && as_text) {
+      --pos;
+      if (!read_character_code(text, pos, c, fault)) return kFault;
+    } else if (c == '\\') {
       const char* const escape = text.data() + pos - 1;
       if (pos >= text.size()) {
         fail(fault, "unterminated string", text.data() + open);
@@ -159,12 +190,13 @@ inline std::size_t read_word_item(std::string_view value, std::size_t pos, ListK
 }  // namespace
 
 // No item is shorter than the word it gives.
-bool read_int_items(std::string_view value, std::vector<std::int16_t>& array, LineFault& fault) {
+bool read_int_items(std::string_view value, bool as_text, std::vector<std::int16_t>& array,
+                    LineFault& fault) {
   WordCursor words(array, value.size());
   std::size_t pos = 0;
   while (pos < value.size()) {
     if (value[pos] == '"') {
-      pos = read_string(value, pos, words, fault);
+      pos = read_string(value, pos, as_text, words, fault);
     } else {
       pos = read_word_item(value, pos, ListKind::kWords, words, fault);
     }
@@ -202,7 +234,7 @@ bool read_points(std::string_view value, std::vector<std::int16_t>& array, LineF
 std::size_t read_string_words(std::string_view value, std::vector<std::int16_t>& words,
                               LineFault& fault) {
   WordCursor cursor(words, value.size());
-  return read_string(value, 0, cursor, fault);
+  return read_string(value, 0, false, cursor, fault);
 }
 
 }  // namespace psdrv::script

@@ -33,6 +33,10 @@ struct LineFields {
   std::string_view call_token;  // the first token, for messages
   bool sub_from_name = false;   // the call's name gives the sub-function
   std::optional<OpenFields> open = std::nullopt;  // made by the first named field
+  // int= as given, and whether its strings were read as text: a sub= after
+  // it may make the call a text call, and int= is then read again.
+  std::optional<std::string_view> int_value = std::nullopt;
+  bool int_as_text = false;
 };
 
 }  // namespace psdrv::script

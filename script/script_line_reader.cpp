@@ -6,6 +6,10 @@
 // of a call are filled in place: reading a line copies nothing but its
 // words.
 //
+// The strings of the text calls are UTF-8 text, read into the codes of
+// code page 437; the strings of the other calls are names (of files and
+// fonts) whose bytes go to the host as written.
+//
 // The named fields of the open call (page=, port=, file= and the attribute
 // defaults) are gathered while the line is read and placed into int_in
 // once every field is known, behind the words that int= lists
@@ -67,8 +71,24 @@ bool read_sub(std::string_view value, LineFields& line, LineFault& fault) {
   return sub.has_value();
 }
 
+// The strings of the text calls are text, those of the others names.
 bool read_int(std::string_view value, LineFields& line, LineFault& fault) {
-  return read_int_items(value, line.call.int_in, fault);
+  line.int_value = value;
+  line.int_as_text = strings_are_text(line.call.opcode, line.call.sub_function);
+  return read_int_items(value, line.int_as_text, line.call.int_in, fault);
+}
+
+// int= read again as text, when a sub= behind it made the call a text call.
+bool read_int_as_text(LineFields& line, LineFault& fault) {
+  if (!line.int_value || line.int_as_text ||
+      !strings_are_text(line.call.opcode, line.call.sub_function)) {
+    return true;
+  }
+  line.call.int_in.clear();
+  line.int_as_text = true;
+  if (read_int_items(*line.int_value, true, line.call.int_in, fault)) return true;
+  fault.field = "int";
+  return false;
 }
 
 bool read_pts(std::string_view value, LineFields& line, LineFault& fault) {
@@ -187,6 +207,7 @@ bool read_line(const std::vector<std::string_view>& tokens, int line_number, Scr
       return false;
     }
   }
+  if (!read_int_as_text(line, fault)) return false;
   if (line.open && !place_open_fields(*line.open, call.int_in, fault)) return false;
 
   // The counts must cover what is listed: a count below it would silently

@@ -200,6 +200,62 @@ TEST(CallScript, ReportsTheFirstFaultWithItsLineFieldAndPlaceAndNoCalls) {
   }
 }
 
+// A script is UTF-8 text: each character of a text call's string gives its
+// code in code page 437, the driver's character set, as \xHH gives any
+// byte; a character the code page lacks, or bytes that are not UTF-8, are a
+// fault at their column. The strings of the other calls are names for the
+// host and keep their bytes.
+TEST(CallScript, StringsOfTheTextCallsAreUtf8TextInCodePage437) {
+  const struct {
+    const char* line;
+    std::vector<std::int16_t> words;
+  } good[] = {
+      {"alpha_text_output int=\"é\"", {0x82}},
+      {"justified_text int=0,0,\"é\"", {0, 0, 0x82}},
+      {"positioned_text int=\"é\"", {0x82}},
+      {"escape sub=25 int=\"é\"", {0x82}},
+      {"5 int=\"é\" sub=25", {0x82}},
+      {"11 int=\"é\" sub=11", {0x82}},
+      {"8 sub=3 int=\"é\"", {0x82}},
+      // Names: the bytes as written.
+      {"bit_image int=1,1,1,0,0,\"Café\"", {1, 1, 1, 0, 0, 'C', 'a', 'f', 0xC3, 0xA9}},
+      {"include_postscript_file int=1,0,0,\"€\\xe9\"", {1, 0, 0, 0xE2, 0x82, 0xAC, 0xE9}},
+      {"5 int=\"é\" sub=23", {0xC3, 0xA9}},
+      {"1 int=1,1,1,1,1,1,1,1,1,1,0,0,\"\xe9\",0", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0xE9, 0}},
+      {"8 int=\"Café\"", {'C', 'a', 'f', 0x82}},
+      {"8 int=\"Ça coûte 5 £; ß µ ± ½\"",
+       parse_script("8 int=\"\\x80a co\\x96te 5 \\x9c; \\xe1 \\xe6 \\xf1 \\xab\"").calls.at(0).int_in},
+      {"8 int=\"╔═╗\",1,\"αΩ\"", {0xC9, 0xCD, 0xBB, 1, 0xE0, 0xEA}},
+      {"8 int=\"\\xe9\\x80\"", {0xE9, 0x80}},
+      {"8 int=\"\u00a0\"", {0xFF}},
+  };
+  for (const auto& c : good) {
+    const ParsedScript parsed = parse_script(c.line);
+    ASSERT_FALSE(parsed.error) << c.line << ": " << parsed.error->message;
+    EXPECT_EQ(parsed.calls.at(0).int_in, c.words) << c.line;
+  }
+  const BadCase bad[] = {
+      {"# ok\n8 int=\"5 €\"", 2,
+       "field int=, column 10: U+20AC is not a character of code page 437, the driver's character "
+       "set; \\xHH in a string gives any byte"},
+      {"8 int=1,\"ab\xe9\"", 1,
+       "field int=, column 12: the byte \\xe9 is not UTF-8; a script is UTF-8 text, and \\xHH "
+       "in a string gives any byte"},
+      {"8 int=\"\xc3\"", 1,
+       "field int=, column 8: the byte \\xc3 is not UTF-8; a script is UTF-8 text, and \\xHH in "
+       "a string gives any byte"},
+      {"5 int=\"€\" sub=25", 1,
+       "field int=, column 8: U+20AC is not a character of code page 437, the driver's character "
+       "set; \\xHH in a string gives any byte"},
+  };
+  for (const BadCase& c : bad) {
+    const ParsedScript parsed = parse_script(c.script);
+    ASSERT_TRUE(parsed.error) << c.script;
+    EXPECT_EQ(parsed.error->line, c.line) << c.script;
+    EXPECT_EQ(parsed.error->message, c.message) << c.script;
+  }
+}
+
 TEST(CallScript, ErrorNamesTheSourceAndLine) {
   EXPECT_EQ(format_script_error("script.calls", {2, "unknown call 'polylin'"}),
             "script.calls:2: unknown call 'polylin'");

@@ -43,6 +43,9 @@ TEST(OpenFields, FillTheWordsThatIntGivesForTheSameCall) {
       {"open_workstation file=OUT.PS", "open_workstation int=" + kStart + ",0x0000,\"OUT.PS\",0"},
       {"open_workstation file=\"A B\\x41.PS\"", "1 int=" + kStart + ",0x0000,\"A BA.PS\",0"},
       {"open_workstation file=E:\\OUT.PS", "1 int=" + kStart + ",0x0000,\"E:\\\\OUT.PS\",0"},
+      // A file name is the host's: its bytes as written.
+      {"open_workstation file=Café.PS", "1 int=" + kStart + ",0x0000,\"Caf\\xc3\\xa9.PS\",0"},
+      {"open_workstation file=\"Café.PS\"", "1 int=" + kStart + ",0x0000,\"Caf\\xc3\\xa9.PS\",0"},
       {"open_workstation page=a4 port=interpreter", "1 int=" + kStart + ",0x1503"},
       {"open_workstation port=interpreter page=a4", "1 int=" + kStart + ",0x1503"},
       {"open_workstation page=tabloid port=LPT2", "1 int=" + kStart + ",0x2902,1"},
