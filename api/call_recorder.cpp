@@ -43,19 +43,6 @@ std::string printable_text(std::string_view text) {
 
 }  // namespace
 
-std::string shell_quoted(std::string_view text) {
-  std::string out = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  out += '\'';
-  return out;
-}
-
 std::unique_ptr<CallRecorder> CallRecorder::open(const std::string& path, std::string& error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -75,14 +62,12 @@ void CallRecorder::begin_session(const std::string& driver_dir) {
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
   write_line("# psdrv_load: a new session of the driver; replay it on its own with");
-  write_line("#   cd " + shell_quoted(cwd) + " && psdrv --driver-dir " + shell_quoted(driver_dir) +
-             " [the options noted below] " + shell_quoted(path_));
+  write_line("#   cd " + shell_quoted(cwd) + " && psdrv --replay --driver-dir " +
+             shell_quoted(driver_dir) + " " + shell_quoted(path_));
   handles_ = {};
 }
 
-void CallRecorder::note_option(std::string_view option) {
-  write_line("# option: " + std::string(option));
-}
+void CallRecorder::note_option(std::string_view option) { write_line(script::option_note(option)); }
 
 void CallRecorder::note_alert(std::string_view alert, int answer) {
   write_line("# alert answered with button " + std::to_string(answer) + ": " +

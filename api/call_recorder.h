@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "handle_rule.h"
+#include "recording_notes.h"
 
 namespace psdrv::api {
 
@@ -50,6 +51,6 @@ class CallRecorder {
 };
 
 // Text in single quotes for a shell command line.
-std::string shell_quoted(std::string_view text);
+using script::shell_quoted;
 
 }  // namespace psdrv::api

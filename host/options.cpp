@@ -159,6 +159,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
       options.version = true;
     } else if (arg == "--list-calls") {
       options.list_calls = true;
+    } else if (arg == "--replay") {
+      options.replay = true;
     } else {
       std::string_view name = arg;
       std::string_view value;
@@ -251,6 +253,9 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --interpreter-output FILE\n"
          "                     its output file, as Ghostscript takes it: %d numbers the\n"
          "                     pages of raster devices (default PSDRV.PDF)\n"
+         "  --replay           take the options of a recording's '# option:' lines at\n"
+         "                     the top of the script (the C library's PSDRV_RECORD),\n"
+         "                     saying each; never one that starts a command\n"
          "  --list-calls       list the call names with their opcode, sub-function and\n"
          "                     role, and what their int= and pts= fields carry\n"
          "  --version          show the version\n"
@@ -279,8 +284,9 @@ std::string usage_text(const std::string& default_driver_dir) {
          "      print what job.calls sends to LPT1 on the system's queue 'office'\n"
          "  psdrv --list-calls | grep text\n"
          "      the calls of text, with what their fields carry\n"
-         "  PSDRV_RECORD=calls.txt ./myprogram && psdrv calls.txt\n"
-         "      replay the calls that a program made through the library\n";
+         "  PSDRV_RECORD=calls.txt ./myprogram && psdrv --replay calls.txt\n"
+         "      replay the calls that a program made through the library, with its\n"
+         "      drives and ports\n";
 }
 
 }  // namespace psdrv::host

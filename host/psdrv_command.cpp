@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "call_names.h"
 #include "call_script.h"
@@ -18,6 +19,7 @@
 #include "options.h"
 #include "preview.h"
 #include "quoted.h"
+#include "replay_options.h"
 #include "terminal_alerts.h"
 
 namespace psdrv::host {
@@ -127,7 +129,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
               std::ostream& err) {
   const ParsedOptions parsed = parse_options(argc, argv);
   if (parsed.error) return usage_error(err, *parsed.error);
-  const Options& options = parsed.options;
+  Options options = parsed.options;
 
   if (options.help) {
     out << usage_text(default_driver_dir());
@@ -159,8 +161,10 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     return usage_error(err, *error);
   }
   int call_count = 0;
+  std::vector<script::OptionNote> notes;
   {
     script::ScriptReader check(source.first(), source.copy());
+    if (options.replay) check.keep_option_notes(notes);
     for (script::ScriptCall call; check.next(call);) continue;
     if (check.error()) {
       err << script::format_script_error(source.name(), *check.error()) << '\n';
@@ -169,6 +173,12 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     if (check.read_failed()) return usage_error(err, source.read_error());
     if (check.copy_failed()) return usage_error(err, source.spool_error());
     call_count = check.calls();
+  }
+  if (options.replay) {
+    if (const std::optional<std::string> error =
+            take_noted_options(notes, source.name(), argc, argv, options, err)) {
+      return usage_error(err, *error);
+    }
   }
 
   std::string driver_dir;

@@ -46,6 +46,8 @@
 #include <string_view>
 #include <vector>
 
+#include "recording_notes.h"
+
 namespace psdrv::script {
 
 // One call as the script gives it.
@@ -107,6 +109,10 @@ class ScriptReader final : public CallSource {
   // copy_failed()). Lines end with LF; a CR is a blank like any other.
   bool next(ScriptCall& call) override;
 
+  // Keeps the option notes of a recording (recording_notes.h) that the
+  // reading passes, in notes; none are kept unless asked.
+  void keep_option_notes(std::vector<OptionNote>& notes) { notes_ = &notes; }
+
   const std::optional<ScriptError>& error() const { return error_; }
   bool read_failed() const { return read_failed_; }
   bool copy_failed() const { return copy_failed_; }
@@ -129,6 +135,7 @@ class ScriptReader final : public CallSource {
   std::optional<ScriptError> error_;
   bool read_failed_ = false;
   bool copy_failed_ = false;
+  std::vector<OptionNote>* notes_ = nullptr;
 };
 
 // The calls of a second reading of a script, as many as the first reading

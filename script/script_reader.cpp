@@ -82,6 +82,9 @@ bool ScriptReader::next(ScriptCall& call) {
       return true;
     }
     if (error_) return false;
+    if (notes_ != nullptr && line.starts_with(kOptionNote)) {
+      notes_->push_back({line_number_, std::string(line.substr(kOptionNote.size())), calls_ == 0});
+    }
   }
   return false;
 }
