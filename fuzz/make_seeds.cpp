@@ -3,7 +3,8 @@
 //   psdrv_fuzz_seeds SOURCE_DIR OUT_DIR
 //
 // writes OUT_DIR/<target>/ for every target: the example call scripts and
-// the scripts of fuzz/seeds/driver_calls_fuzz as call-stream inputs; the
+// the scripts of fuzz/seeds/driver_calls_fuzz as call-stream inputs, and as
+// they are for the script reader with those of fuzz/seeds/call_script_fuzz; the
 // shipped configuration and error strings; the small text seeds kept in
 // fuzz/seeds/<target>/; outline fonts, drawings and image files (from the
 // example pictures and made in code) in the input forms of their targets.
@@ -123,6 +124,13 @@ int main(int argc, char** argv) {
       }
     }
   }
+
+  // The call scripts as they are, for the script reader: the same
+  // scripts and the text seeds kept beside this program.
+  for (const fs::path& script : scripts) {
+    write_seed(out / "call_script_fuzz", script.filename().string(), read_all(script));
+  }
+  copy_text_seeds(source / "fuzz" / "seeds" / "call_script_fuzz", out / "call_script_fuzz");
 
   // The configuration, font information and error string files: the
   // shipped ones and the text seeds kept beside this program.
