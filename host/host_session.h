@@ -14,6 +14,7 @@
 #include "document_tap.h"
 #include "handle_rule.h"
 #include "interpreter_notes.h"
+#include "script_call_arrays.h"
 #include "options.h"
 #include "platform/alert_service.h"
 
@@ -85,9 +86,8 @@ class HostSession {
   // The handle passed to every call without ctl6=.
   script::HandleRule handles_;
   bool document_open_ = false;  // a good open without its close since
-  // The host's input arrays, kept from call to call.
-  std::vector<std::int16_t> int_in_;
-  std::vector<std::int16_t> pts_in_;
+  // The host's arrays, kept from call to call.
+  script::ScriptCallArrays arrays_;
 };
 
 }  // namespace psdrv::host
