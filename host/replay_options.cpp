@@ -1,6 +1,8 @@
 #include "replay_options.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 #include "quoted.h"
@@ -17,6 +19,19 @@ constexpr std::string_view kNotedOptions[] = {
 bool noted_kind(std::string_view name) {
   return std::find(std::begin(kNotedOptions), std::end(kNotedOptions), name) !=
          std::end(kNotedOptions);
+}
+
+// Whether a port's device is a regular file that holds data: a port empties
+// its file when psdrv starts, which only the command line may ask for.
+bool holds_data(const std::vector<PortDevice>& ports) {
+  for (const PortDevice& port : ports) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(port.device, error) &&
+        std::filesystem::file_size(port.device, error) > 0 && !error) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Whether the command line gives the option itself, in either form.
@@ -93,6 +108,11 @@ std::optional<std::string> take_noted_options(const std::vector<script::OptionNo
                                      [](const PortDevice& port) { return port.command; });
     if (command) {
       leave("a port that starts a command; only the command line can give one");
+      continue;
+    }
+    if (holds_data(noted.serial_devices) || holds_data(noted.parallel_devices)) {
+      leave("a file that holds data, which the port would empty; give it on the command line "
+            "if that is meant");
       continue;
     }
     if (const std::optional<std::string> why =

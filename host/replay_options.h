@@ -2,8 +2,9 @@
 // "# option:" lines before its first call, as the C library's recorder
 // writes a host's drives, ports and port index) become psdrv's, as if they
 // stood on the command line before the user's own. Only the options a
-// recording notes are taken, never a port that starts a command, and none
-// that the command line gives itself; psdrv says what it took and what it
+// recording notes are taken, never a port that starts a command or would
+// empty a file that holds data, and none that the command line gives
+// itself; psdrv says what it took and what it
 // left, with the script's line.
 #pragma once
 

@@ -75,6 +75,24 @@ TEST_F(Replay, TheCommandLinesOwnOptionsWin) {
   EXPECT_FALSE(fs::exists(dir_ / "out dir" / "OUT.PS"));
 }
 
+// A port empties a regular file it is given; a recording may not empty a
+// file that holds data, one that does not exist it may.
+TEST_F(Replay, ANotedPortFileThatHoldsDataIsLeft) {
+  write_file(dir_ / "kept.txt", "data");
+  write_file(dir_ / "rec.calls", script::option_note("--lpt 1=" + script::shell_quoted((dir_ / "kept.txt").string())) +
+                                     "\n" + script::option_note("--lpt 2='new.prn'") + "\n" +
+                                     open_file_call("OUT.PS") + kClose);
+  const RunResult r = run({"--replay", "rec.calls"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir_ / "kept.txt"), "data");
+  EXPECT_NE(r.err.find("rec.calls:1: not taken: --lpt 1='" + (dir_ / "kept.txt").string() +
+                       "' (a file that holds data, which the port would empty; give it on the "
+                       "command line if that is meant)\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("psdrv: --replay: took --lpt 2='new.prn' (rec.calls:2)\n"), std::string::npos) << r.err;
+}
+
 TEST_F(Replay, ANotedValuePsdrvRefusesStopsTheRunBeforeAnyCall) {
   write_file(dir_ / "rec.calls", script::option_note("--port-index 9") + "\n" +
                                      open_file_call("OUT.PS") + kPage + kClose);
