@@ -14,9 +14,9 @@
 #include "document_tap.h"
 #include "handle_rule.h"
 #include "interpreter_notes.h"
-#include "script_call_arrays.h"
 #include "options.h"
 #include "platform/alert_service.h"
+#include "script_call_arrays.h"
 
 namespace psdrv::host {
 
