@@ -5,6 +5,7 @@
 
 #include "call_names.h"
 #include "code_page_437.h"
+#include "quoted_text.h"
 
 namespace psdrv::script {
 namespace {
@@ -64,19 +65,12 @@ void append_words(std::string& line, const std::vector<std::int16_t>& words, std
   }
 }
 
-void append_byte_escape(std::string& line, std::int16_t word) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  line += "\\x";
-  line += kHex[(word >> 4) & 0xF];
-  line += kHex[word & 0xF];
-}
-
 void append_string(std::string& line, const std::vector<std::int16_t>& words, std::size_t from,
                    std::size_t to, bool as_text) {
   line += '"';
   for (std::size_t i = from; i < to; ++i) {
     if (high_code(words[i]) && (!as_text || words[i] == 0xFF)) {
-      append_byte_escape(line, words[i]);
+      line += escaped(std::string(1, static_cast<char>(words[i])));  // \xHH
     } else if (high_code(words[i])) {
       append_code_page_437(static_cast<std::uint8_t>(words[i]), line);
     } else {
