@@ -32,6 +32,14 @@ std::size_t name_distance(std::string_view a, std::string_view b) {
   return last[b.size()];
 }
 
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 bool near_enough(std::string_view text, std::size_t distance) {
   return distance <= std::max<std::size_t>(1, text.size() / 3) && distance < text.size();
 }

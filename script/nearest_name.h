@@ -15,6 +15,9 @@ namespace psdrv::script {
 inline constexpr std::size_t kMostNameChars = 64;
 std::size_t name_distance(std::string_view a, std::string_view b);
 
+// Whether two names are the same without regard to case (ASCII letters).
+bool same_name(std::string_view a, std::string_view b);
+
 // Whether a name that many edits away is near enough to be meant: at most
 // a third of the text's letters, one at least.
 bool near_enough(std::string_view text, std::size_t distance);

@@ -46,15 +46,6 @@ constexpr auto kPaperNames = [] {
   return names;
 }();
 
-bool same_in_any_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (c != b[i]) return false;
-  }
-  return true;
-}
-
 // One extent of WIDTHxHEIGHT, in hundredths of an inch.
 std::optional<std::int16_t> page_extent(std::string_view value, std::string_view text,
                                         const char* what, std::string& error) {
@@ -74,7 +65,7 @@ std::span<const Paper> papers() { return kPapers; }
 
 const Paper* find_paper(std::string_view name) {
   for (const Paper& paper : kPapers) {
-    if (same_in_any_case(name, paper.name)) return &paper;
+    if (same_name(name, paper.name)) return &paper;
   }
   return nullptr;
 }
