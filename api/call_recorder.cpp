@@ -1,8 +1,9 @@
-// Each call becomes the script line that makes the same call (host/
+// Each call becomes the script line that makes the same call (script/
 // call_script_writer.h). What the driver reads of the arrays is written, no
 // more: at most 128 words and 2048 points, with nint= and npts= where the
 // host's counts are larger; ctl6= only where the handle differs from the one
-// psdrv would pass by itself, the one the last open workstation returned.
+// psdrv would pass by itself (script/handle_rule.h): 1 on an open, else the
+// one the last open workstation returned.
 #include "call_recorder.h"
 
 #include <fcntl.h>
@@ -42,19 +43,6 @@ std::string printable_text(std::string_view text) {
 
 }  // namespace
 
-std::string shell_quoted(std::string_view text) {
-  std::string out = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  out += '\'';
-  return out;
-}
-
 std::unique_ptr<CallRecorder> CallRecorder::open(const std::string& path, std::string& error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -74,14 +62,12 @@ void CallRecorder::begin_session(const std::string& driver_dir) {
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
   write_line("# psdrv_load: a new session of the driver; replay it on its own with");
-  write_line("#   cd " + shell_quoted(cwd) + " && psdrv --driver-dir " + shell_quoted(driver_dir) +
-             " [the options noted below] " + shell_quoted(path_));
-  handle_ = 0;
+  write_line("#   cd " + shell_quoted(cwd) + " && psdrv --replay --driver-dir " +
+             shell_quoted(driver_dir) + " " + shell_quoted(path_));
+  handles_ = {};
 }
 
-void CallRecorder::note_option(std::string_view option) {
-  write_line("# option: " + std::string(option));
-}
+void CallRecorder::note_option(std::string_view option) { write_line(script::option_note(option)); }
 
 void CallRecorder::note_alert(std::string_view alert, int answer) {
   write_line("# alert answered with button " + std::to_string(answer) + ": " +
@@ -92,7 +78,7 @@ void CallRecorder::end_session() { write_line("# psdrv_unload"); }
 
 void CallRecorder::record_call(const std::int16_t* control, const std::int16_t* int_in,
                                const std::int16_t* pts_in) {
-  host::ScriptCall call;
+  script::ScriptCall call;
   call.opcode = control[kCtlOpcode];
   call.sub_function = control[kCtlSubFunction];
 
@@ -106,12 +92,12 @@ void CallRecorder::record_call(const std::int16_t* control, const std::int16_t* 
   call.pts_in.assign(pts_in, pts_in + 2 * points);
   if (pts_count != points) call.pts_count = pts_count;
 
-  if (control[kCtlHandle] != handle_) call.handle = control[kCtlHandle];
-  write_line(host::format_script_line(call));
+  if (control[kCtlHandle] != handles_.default_for(call.opcode)) call.handle = control[kCtlHandle];
+  write_line(script::format_script_line(call));
 }
 
 void CallRecorder::call_returned(const std::int16_t* control) {
-  if (control[kCtlOpcode] == kOpcodeOpenWorkstation) handle_ = control[kCtlHandle];
+  handles_.returned(control[kCtlOpcode], control[kCtlHandle]);
 }
 
 void CallRecorder::write_line(std::string line) {

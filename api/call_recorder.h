@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "handle_rule.h"
+#include "recording_notes.h"
+
 namespace psdrv::api {
 
 class CallRecorder {
@@ -43,11 +46,11 @@ class CallRecorder {
 
   int fd_;
   std::string path_;
-  std::int16_t handle_ = 0;
+  script::HandleRule handles_;  // what psdrv would pass without ctl6=
   bool failed_ = false;
 };
 
 // Text in single quotes for a shell command line.
-std::string shell_quoted(std::string_view text);
+using script::shell_quoted;
 
 }  // namespace psdrv::api

@@ -71,7 +71,7 @@ void CallList::replay(CallSink& sink) const {
 
 struct ScriptFile::Impl {
   std::ofstream file;
-  host::ScriptCall call;
+  script::ScriptCall call;
 };
 
 ScriptFile::ScriptFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -83,12 +83,12 @@ ScriptFile::~ScriptFile() = default;
 
 void ScriptFile::call(std::int16_t opcode, std::int16_t sub_function,
                       std::span<const std::int16_t> int_in, std::span<const std::int16_t> pts_in) {
-  host::ScriptCall& c = impl_->call;
+  script::ScriptCall& c = impl_->call;
   c.opcode = opcode;
   c.sub_function = sub_function;
   c.int_in.assign(int_in.begin(), int_in.end());
   c.pts_in.assign(pts_in.begin(), pts_in.end());
-  impl_->file << host::format_script_line(c) << '\n';
+  impl_->file << script::format_script_line(c) << '\n';
 }
 
 // --- EntryHost ---------------------------------------------------------------

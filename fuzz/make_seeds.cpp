@@ -3,7 +3,8 @@
 //   psdrv_fuzz_seeds SOURCE_DIR OUT_DIR
 //
 // writes OUT_DIR/<target>/ for every target: the example call scripts and
-// the scripts of fuzz/seeds/driver_calls_fuzz as call-stream inputs; the
+// the scripts of fuzz/seeds/driver_calls_fuzz as call-stream inputs, and as
+// they are for the script reader with those of fuzz/seeds/call_script_fuzz; the
 // shipped configuration and error strings; the small text seeds kept in
 // fuzz/seeds/<target>/; outline fonts, drawings and image files (from the
 // example pictures and made in code) in the input forms of their targets.
@@ -39,13 +40,13 @@ void write_seed(const fs::path& dir, const std::string& name, const Bytes& bytes
 // The calls of a script as call-stream inputs of at most 60 calls each;
 // every part after the first starts with the script's first call, the open.
 std::vector<Bytes> call_stream_seeds(const std::string& script, std::uint8_t setup) {
-  const psdrv::host::ParsedScript parsed = psdrv::host::parse_script(script);
+  const psdrv::script::ParsedScript parsed = psdrv::script::parse_script(script);
   std::vector<Bytes> seeds;
   if (parsed.error || parsed.calls.empty()) return seeds;
   constexpr std::size_t kCallsPerSeed = 60;
   // The header: the driver directory, no device faults.
   const Bytes header = {setup, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  auto put = [](Bytes& out, const psdrv::host::ScriptCall& c) {
+  auto put = [](Bytes& out, const psdrv::script::ScriptCall& c) {
     // Images and drawings by the first letter of their file's name, so that
     // a script's different files stay different.
     std::uint8_t choice = 0;
@@ -123,6 +124,13 @@ int main(int argc, char** argv) {
       }
     }
   }
+
+  // The call scripts as they are, for the script reader: the same
+  // scripts and the text seeds kept beside this program.
+  for (const fs::path& script : scripts) {
+    write_seed(out / "call_script_fuzz", script.filename().string(), read_all(script));
+  }
+  copy_text_seeds(source / "fuzz" / "seeds" / "call_script_fuzz", out / "call_script_fuzz");
 
   // The configuration, font information and error string files: the
   // shipped ones and the text seeds kept beside this program.

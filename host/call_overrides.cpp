@@ -66,9 +66,9 @@ void OverriddenCalls::override_open(ScriptCall& call) const {
   const std::size_t listed = std::max<std::size_t>(call.int_in.size(), call.int_in_count());
   std::vector<std::int16_t>& words = words_of(call, kOpenPageWord + 1);
   if (listed <= kOpenPageWord) {
-    const auto first = static_cast<std::ptrdiff_t>(std::min(listed, kOpenStartWords.size()));
-    std::copy(kOpenStartWords.begin() + first, kOpenStartWords.end(), words.begin() + first);
-    words[kOpenPageWord] = static_cast<std::int16_t>(kDefaultPageIndex << 8 | kOpenHeaderPort);
+    const auto first = static_cast<std::ptrdiff_t>(std::min(listed, script::kOpenStartWords.size()));
+    std::copy(script::kOpenStartWords.begin() + first, script::kOpenStartWords.end(), words.begin() + first);
+    words[kOpenPageWord] = static_cast<std::int16_t>(script::kDefaultPageIndex << 8 | kOpenHeaderPort);
   }
   const auto word = static_cast<std::uint16_t>(words[kOpenPageWord]);
   unsigned page = word >> 8;

@@ -11,6 +11,9 @@
 
 namespace psdrv::host {
 
+using script::CallSource;
+using script::ScriptCall;
+
 class OverriddenCalls final : public CallSource {
  public:
   OverriddenCalls(CallSource& calls, const Options& options);

@@ -22,6 +22,8 @@
 
 namespace psdrv::host {
 
+using script::ScriptCall;
+
 class LinuxServices;
 
 class CallWarnings {

@@ -102,7 +102,7 @@ std::optional<std::string> HostSession::start() {
     alerts = &*notes_;
   }
   services_->load(options_.port_index, *alerts);
-  handle_ = 0;
+  handles_ = {};
   document_open_ = false;
   pages_done_ = 0;
   return std::nullopt;
@@ -130,14 +130,6 @@ class ListedCalls final : public CallSource {
   std::size_t next_ = 0;
 };
 
-// The words listed, then 0 up to the count.
-void fill_array(std::vector<std::int16_t>& array, const std::vector<std::int16_t>& listed,
-                std::size_t count) {
-  array.resize(count);
-  std::copy(listed.begin(), listed.end(), array.begin());
-  std::fill(array.begin() + static_cast<std::ptrdiff_t>(listed.size()), array.end(), 0);
-}
-
 }  // namespace
 
 HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
@@ -152,24 +144,14 @@ HostSession::Outcome HostSession::run(CallSource& script, std::ostream* replies)
   int calls_made = 0;
   OverriddenCalls calls(script, options_);
   while (calls.next(call)) {
-    const std::uint16_t int_count = call.int_in_count();
-    const std::uint16_t pts_count = call.pts_in_count();
-
     // The host's arrays, as long as the counts say; unlisted words are 0.
-    fill_array(int_in_, call.int_in, int_count);
-    fill_array(pts_in_, call.pts_in, 2 * static_cast<std::size_t>(pts_count));
+    script::fill_call_arrays(call, handles_.handle_for(call), arrays_);
+    std::array<std::int16_t, kControlWords>& control = arrays_.control;
     std::array<std::int16_t, kIntOutWords> int_out{};
     std::array<std::int16_t, 2 * kPtsOutPoints> pts_out{};
 
-    std::array<std::int16_t, kControlWords> control{};
-    control[kCtlOpcode] = call.opcode;
-    control[kCtlPtsInCount] = static_cast<std::int16_t>(pts_count);
-    control[kCtlIntInCount] = static_cast<std::int16_t>(int_count);
-    control[kCtlSubFunction] = call.sub_function;
-    control[kCtlHandle] = call.handle ? *call.handle : handle_;
-
-    const ParamBlock block{control.data(), int_in_.data(), pts_in_.data(), int_out.data(),
-                           pts_out.data()};
+    const ParamBlock block{control.data(), arrays_.int_in.data(), arrays_.pts_in.data(),
+                           int_out.data(), pts_out.data()};
     if (call.opcode == kOpcodeOpenWorkstation) {
       // The document still open is delivered first, as the driver's open
       // would deliver it, and is a document of its own.
@@ -178,9 +160,9 @@ HostSession::Outcome HostSession::run(CallSource& script, std::ostream* replies)
     }
     if (warnings_) warnings_->before(call, *services_, document_open_);
     const std::int16_t result = services_->call(block);
+    handles_.returned(call.opcode, control[kCtlHandle]);
     if (warnings_) warnings_->after(call, *services_);
     if (call.opcode == kOpcodeOpenWorkstation) {
-      handle_ = control[kCtlHandle];
       // A good open answers 1; a failed one leaves no document behind.
       document_open_ = result == 1;
       if (!document_open_) tap_.drop_document();

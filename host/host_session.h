@@ -13,11 +13,17 @@
 #include "call_script.h"
 #include "call_warnings.h"
 #include "document_tap.h"
+#include "handle_rule.h"
 #include "interpreter_notes.h"
 #include "options.h"
 #include "platform/alert_service.h"
+#include "script_call_arrays.h"
 
 namespace psdrv::host {
+
+// The host makes its calls as the call script gives them.
+using script::CallSource;
+using script::ScriptCall;
 
 // The driver directory the build or the install provides: the install's
 // share/psdrv when the program runs from the installed bindir, else the
@@ -89,16 +95,14 @@ class HostSession {
   std::optional<InterpreterNotes> notes_;
   DocumentTap tap_;
   std::unique_ptr<LinuxServices> services_;
-  // What the last open workstation returned in control[6]: the handle passed
-  // to every call without ctl6=, 0 before the first open and after a failed one.
-  std::int16_t handle_ = 0;
+  // The handle passed to every call without ctl6=.
+  script::HandleRule handles_;
   bool document_open_ = false;  // a good open without its close since
   std::optional<CallWarnings> warnings_;
   ProgressLine* progress_ = nullptr;
   int pages_done_ = 0;  // pages shown by the documents of the run that have ended
-  // The host's input arrays, kept from call to call.
-  std::vector<std::int16_t> int_in_;
-  std::vector<std::int16_t> pts_in_;
+  // The host's arrays, kept from call to call.
+  script::ScriptCallArrays arrays_;
 };
 
 }  // namespace psdrv::host

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "call_script.h"
+#include "papers.h"
 #include "preview.h"
 #include "quoted.h"
 
@@ -62,13 +63,13 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
     if (value.empty()) return "--driver-dir needs a directory";
     options.driver_dir = std::string(value);
   } else if (name == "--port-index") {
-    const std::optional<long> n = parse_script_number(value, 0, 6);
+    const std::optional<long> n = script::parse_script_number(value, 0, 6);
     if (!n) {
       return "--port-index needs a number from 0 to 6, not " + quoted(value);
     }
     options.port_index = static_cast<std::uint8_t>(*n);
   } else if (name == "--alert-answer") {
-    const std::optional<long> n = parse_script_number(value, 1, 32767);
+    const std::optional<long> n = script::parse_script_number(value, 1, 32767);
     if (!n) return "--alert-answer needs a button number from 1, not " + quoted(value);
     options.alert_answer = static_cast<std::int16_t>(*n);
   } else if (name == "--drive") {
@@ -185,6 +186,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
       options.list_fonts = true;
     } else if (arg == "--landscape") {
       options.landscape = true;
+    } else if (arg == "--replay") {
+      options.replay = true;
     } else {
       std::string_view name = arg;
       std::string_view value;
@@ -223,14 +226,17 @@ std::string usage_text(const std::string& default_driver_dir) {
          "primitive name also sets the sub-function. Fields:\n"
          "  sub=N          control[5], the escape or primitive number\n"
          "  int=ITEMS      int_in: numbers and \"strings\" (one word per character,\n"
-         "                 escapes \\\\ \\\" \\n \\r \\t \\xHH), separated by commas\n"
+         "                 escapes \\\\ \\\" \\n \\r \\t \\xHH), separated by commas;\n"
+         "                 a script is UTF-8, and a character of a text call gives\n"
+         "                 its code in code page 437, the driver's character set\n"
          "  pts=X,Y,...    pts_in, in x,y pairs\n"
          "  nint=N npts=N  control[3] and control[1], the arrays made that long\n"
-         "  ctl6=N         the handle word passed in; by default the handle that the\n"
-         "                 last open workstation returned (0 before the first open\n"
-         "                 and after a failed one)\n"
+         "  ctl6=N         the handle word passed in; by default 1 for an open (a good\n"
+         "                 open replies it, a failed one 0) and for other calls the\n"
+         "                 handle that the last open returned (0 before the first)\n"
          "open_workstation also takes its words of int= by name (see --list-calls):\n"
-         "  page=NAME      letter, a4, legal, ..., or WIDTHxHEIGHT in 1/100 inch\n"
+         "  page=NAME      a paper (below), an index 0 to 59, or WIDTHxHEIGHT in\n"
+         "                 1/100 inch\n"
          "  port=NAME      file, COM1, LPT1, ..., interpreter, header\n"
          "  file=NAME      the output file, NAME or a \"string\"\n"
          "  line_type= marker_type= face= fill_interior= fill_style= fill_colour=\n"
@@ -238,6 +244,8 @@ std::string usage_text(const std::string& default_driver_dir) {
          "                 by number\n"
          "int= gives the words from [0] on, the named fields the words behind them; the\n"
          "words that neither gives take the driver's defaults.\n"
+         "Papers of page=, in any case:\n" +
+         script::paper_table("  ") +
          "Numbers are decimal or 0x hexadecimal, -32768 to 65535, kept as 16 bits.\n"
          "The whole script is checked before the first call: a faulty script makes none,\n"
          "and the message names the file, the line and the field that is wrong.\n"
@@ -283,6 +291,9 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --interpreter-output FILE\n"
          "                     its output file, as Ghostscript takes it: %d numbers the\n"
          "                     pages of raster devices (default PSDRV.PDF)\n"
+         "  --replay           take the options of a recording's '# option:' lines at\n"
+         "                     the top of the script (the C library's PSDRV_RECORD),\n"
+         "                     saying each; never one that starts a command\n"
          "  --list-calls       list the call names with their opcode, sub-function and\n"
          "                     role, and what their int= and pts= fields carry\n"
          "  --list-fonts       list the fonts an open workstation finds with the driver\n"
@@ -316,8 +327,9 @@ std::string usage_text(const std::string& default_driver_dir) {
          "      print the documents of job.calls on A4 paper through the queue 'office'\n"
          "  psdrv --list-calls | grep text\n"
          "      the calls of text, with what their fields carry\n"
-         "  PSDRV_RECORD=calls.txt ./myprogram && psdrv calls.txt\n"
-         "      replay the calls that a program made through the library\n";
+         "  PSDRV_RECORD=calls.txt ./myprogram && psdrv --replay calls.txt\n"
+         "      replay the calls that a program made through the library, with its\n"
+         "      drives and ports\n";
 }
 
 }  // namespace psdrv::host

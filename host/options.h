@@ -8,6 +8,7 @@
 
 #include "interpreter_defaults.h"
 #include "page_choice.h"
+#include "open_fields.h"
 #include "platform/linux/linux_parallel.h"
 #include "platform/linux/linux_serial.h"
 
@@ -44,6 +45,7 @@ struct Options {
   bool version = false;
   bool list_calls = false;
   bool list_fonts = false;
+  bool replay = false;  // --replay: take the options a recording notes at its top
   std::optional<std::string> preview;     // --preview FILE.png or FILE.pdf
   std::optional<std::string> driver_dir;  // empty: the default of the build or install
   std::uint8_t port_index = 3;            // the header's port index byte
@@ -66,6 +68,8 @@ struct Options {
 // which are also those that DOS device names reach.
 inline constexpr unsigned kMaxComPort = LinuxSerial::kPorts;
 inline constexpr unsigned kMaxLptPort = LinuxParallel::kPorts;
+static_assert(kMaxComPort == script::kComPorts && kMaxLptPort == script::kLptPorts,
+              "the script's port= names the ports that the host backs");
 
 struct ParsedOptions {
   Options options;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "call_names.h"
 #include "call_script.h"
@@ -21,6 +22,7 @@
 #include "preview.h"
 #include "progress_line.h"
 #include "quoted.h"
+#include "replay_options.h"
 #include "terminal_alerts.h"
 
 namespace psdrv::host {
@@ -173,7 +175,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   std::ostream err(&guard);
   const ParsedOptions parsed = parse_options(argc, argv);
   if (parsed.error) return usage_error(err, *parsed.error);
-  const Options& options = parsed.options;
+  Options options = parsed.options;
 
   if (options.help) {
     out << usage_text(default_driver_dir());
@@ -184,7 +186,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     return finish_output(out, err, kExitRan);
   }
   if (options.list_calls) {
-    out << format_call_list();
+    out << script::format_call_list();
     return finish_output(out, err, kExitRan);
   }
   if (options.list_fonts) return list_fonts(options, out, err);
@@ -206,16 +208,24 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     return usage_error(err, *error);
   }
   int call_count = 0;
+  std::vector<script::OptionNote> notes;
   {
-    ScriptReader check(source.first(), source.copy());
-    for (ScriptCall call; check.next(call);) continue;
+    script::ScriptReader check(source.first(), source.copy());
+    if (options.replay) check.keep_option_notes(notes);
+    for (script::ScriptCall call; check.next(call);) continue;
     if (check.error()) {
-      err << format_script_error(source.name(), *check.error()) << '\n';
+      err << script::format_script_error(source.name(), *check.error()) << '\n';
       return kExitUsage;
     }
     if (check.read_failed()) return usage_error(err, source.read_error());
     if (check.copy_failed()) return usage_error(err, source.spool_error());
     call_count = check.calls();
+  }
+  if (options.replay) {
+    if (const std::optional<std::string> error =
+            take_noted_options(notes, source.name(), argc, argv, options, err)) {
+      return usage_error(err, *error);
+    }
   }
 
   std::string driver_dir;
@@ -231,8 +241,8 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   session.report_to(source.name(), &progress);
   progress.start(shows_progress(standard_error, options), call_count);
   // The second reading makes the calls.
-  ScriptReader reader(source.second());
-  CheckedCalls calls(reader, call_count);
+  script::ScriptReader reader(source.second());
+  script::CheckedCalls calls(reader, call_count);
   const HostSession::Outcome outcome = session.run(calls, options.replies ? &out : nullptr);
   progress.clear();
   int status = kExitRan;
@@ -251,7 +261,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     status = kExitOutputOff;
   }
   if (outcome.replies_failed_at == 0 && calls.differed()) {
-    if (calls.error()) err << format_script_error(source.name(), *calls.error()) << '\n';
+    if (calls.error()) err << script::format_script_error(source.name(), *calls.error()) << '\n';
     err << "psdrv: " << source.name()
         << " changed while it ran; the run stopped where it no longer matched the checked script\n";
     status = kExitUsage;

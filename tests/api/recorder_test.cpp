@@ -6,6 +6,7 @@
 #include <psdrv/psdrv.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <string>
 
 #include "api_fixture.h"
@@ -44,7 +45,8 @@ TEST(Recorder, TheCallsOfACHostReplayThroughPsdrvToTheSameDocument) {
   // Each kind of field the host's calls use is in the script.
   const std::string calls = dir.read("calls.txt");
   for (const char* line : {
-           "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0,\"HOST.PS\",0 ctl6=1\n",
+           // The host's handle 1 on the open is what psdrv passes by itself.
+           "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0,\"HOST.PS\",0\n",
            " npts=3000\n",
            "set_line_type int=3,0,0,",
            " nint=200\n",
@@ -84,8 +86,7 @@ TEST_F(RecorderNotes, SettingsAndAlertAnswersAreNotedAndSessionsAppended) {
   const std::string calls = dir_.read("calls.txt");
   EXPECT_THAT(calls, StartsWith("# psdrv_load: a new session of the driver; replay it on its "
                                 "own with\n#   cd '"));
-  EXPECT_THAT(calls, HasSubstr(" && psdrv --driver-dir '" PSDRV_SOURCE_DRIVER_DIR
-                               "' [the options noted below] '" +
+  EXPECT_THAT(calls, HasSubstr(" && psdrv --replay --driver-dir '" PSDRV_SOURCE_DRIVER_DIR "' '" +
                                dir_.at("calls.txt") + "'\n"));
   EXPECT_THAT(calls, HasSubstr("# option: --drive D='" + dir_.at("d drive") + "'\n"));
   EXPECT_THAT(calls, HasSubstr("# option: --port-index 6\n"));
@@ -94,6 +95,32 @@ TEST_F(RecorderNotes, SettingsAndAlertAnswersAreNotedAndSessionsAppended) {
                                "opened|"));
   const std::string head = "# psdrv_load:";
   EXPECT_NE(calls.find(head), calls.rfind(head)) << "two sessions, one after the other";
+}
+
+// A host that maps a drive and writes its document there: psdrv --replay
+// takes the drive from the recording and writes the same document again.
+TEST_F(RecorderNotes, APsdrvReplayTakesTheHostsDriveFromTheRecording) {
+  dir_.make_dir("d drive");
+  load();
+  ASSERT_EQ(psdrv_map_drive('D', dir_.at("d drive").c_str()), 0);
+  ASSERT_EQ(host_.open("D:\\HOST.PS"), 1);
+  host_.polyline();
+  host_.close();
+  psdrv_unload();
+  const std::string document = dir_.read("d drive/HOST.PS");
+  ASSERT_NE(document.find(kDocumentEnd), std::string::npos);
+  std::rename(dir_.at("d drive/HOST.PS").c_str(), dir_.at("first.ps").c_str());
+
+  const ProgramRun plain =
+      run_program({PSDRV_BINARY, "--driver-dir", PSDRV_SOURCE_DRIVER_DIR, dir_.at("calls.txt")},
+                  dir_.at(""));
+  EXPECT_EQ(plain.status, 1) << "without --replay drive D is not there";
+  const ProgramRun replay = run_program(
+      {PSDRV_BINARY, "--replay", "--driver-dir", PSDRV_SOURCE_DRIVER_DIR, dir_.at("calls.txt")},
+      dir_.at(""));
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_THAT(replay.err, HasSubstr("psdrv: --replay: took --drive D='" + dir_.at("d drive") + "'"));
+  EXPECT_TRUE(dir_.read("d drive/HOST.PS") == document) << "the replay differs";
 }
 
 TEST_F(RecorderNotes, AFileThatCannotBeWrittenLeavesTheDriverWorking) {

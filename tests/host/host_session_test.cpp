@@ -28,7 +28,7 @@ std::string alert_shown_with_driver_dir(const std::string& driver_dir) {
   TerminalAlerts alerts(report, std::int16_t{1}, "/nonexistent/psdrv-no-tty");
   HostSession session(options, driver_dir, alerts);
   EXPECT_FALSE(session.start());
-  EXPECT_FALSE(session.run(parse_script("0\n").calls, nullptr).output_off);
+  EXPECT_FALSE(session.run(script::parse_script("0\n").calls, nullptr).output_off);
   EXPECT_EQ(alert_error(kAlertCannotCreateFile), 1);
   return report.str();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "options.h"
+#include "papers.h"
 
 namespace psdrv::host {
 namespace {
@@ -52,6 +53,15 @@ TEST(ManualPage, DocumentsExactlyTheOptionsOfPsdrv) {
     if (option != "--option") {
       EXPECT_EQ(in_help.count(option), 1u) << option;
     }
+  }
+}
+
+// The page names every paper of page= with its size, as --help does.
+TEST(ManualPage, NamesEveryPaperWithItsSize) {
+  const std::string page = manual_page_text();
+  for (const script::Paper& paper : script::papers()) {
+    EXPECT_NE(page.find(".B " + std::string(paper.name) + "\n"), std::string::npos) << paper.name;
+    EXPECT_NE(page.find("(" + std::string(paper.size) + ")"), std::string::npos) << paper.size;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "papers.h"
 #include "psdrv_fixture.h"
 
 namespace psdrv::host {
@@ -79,6 +80,32 @@ TEST_F(NamedOpen, AnOpenByNameWritesWhatItsWordsWrite) {
                   custom + ",850,1400\n" + kAttributeBody, "C P.PS");
 }
 
+// A paper's name in any case writes the document of its index or of its
+// custom size, and --help lists every paper with its size.
+TEST_F(NamedOpen, PapersByNameInAnyCaseWriteWhatTheirSizesWrite) {
+  const struct {
+    const char* named;
+    const char* same;
+  } cases[] = {
+      {"page=A4", "page=21"},
+      {"page=Legal", "page=31"},
+      {"page=a3", "page=1169x1654"},
+      {"page=EXECUTIVE", "page=725x1050"},
+      {"page=ledger", "page=1700x1100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    expect_same_run(std::string("open_workstation file=P.PS ") + c.named + "\n" + kAttributeBody,
+                    std::string("open_workstation file=P.PS ") + c.same + "\n" + kAttributeBody, "P.PS");
+  }
+  const RunResult help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const script::Paper& paper : script::papers()) {
+    EXPECT_NE(help.out.find("  " + std::string(paper.name) + " "), std::string::npos) << paper.name;
+    EXPECT_NE(help.out.find(std::string(paper.size)), std::string::npos) << paper.size;
+  }
+}
+
 // The examples that open by name, with the open call they had by words:
 // their documents and replies stay byte for byte what they were.
 TEST_F(NamedOpen, TheExamplesThatOpenByNameWriteWhatTheirWordsWrote) {
@@ -89,12 +116,12 @@ TEST_F(NamedOpen, TheExamplesThatOpenByNameWriteWhatTheirWordsWrote) {
     const char* document;
   } examples[] = {
       {"shapes.calls",
-       "open_workstation ctl6=1 page=letter file=SHAPES.PS face=courier fill_interior=solid "
+       "open_workstation page=letter file=SHAPES.PS face=courier fill_interior=solid "
        "fill_colour=2",
-       "open_workstation ctl6=1 int=1,1,1,3,1,1,1,1,1,2,0,0x0000,\"SHAPES.PS\",0", "SHAPES.PS"},
+       "open_workstation int=1,1,1,3,1,1,1,1,1,2,0,0x0000,\"SHAPES.PS\",0", "SHAPES.PS"},
       {"report.calls",
-       "open_workstation ctl6=1 page=letter file=REPORT.PS marker_type=dot fill_interior=solid",
-       "open_workstation ctl6=1 int=1,1,1,1,1,2,1,1,1,1,0,0x0000,\"REPORT.PS\",0", "REPORT.PS"},
+       "open_workstation page=letter file=REPORT.PS marker_type=dot fill_interior=solid",
+       "open_workstation int=1,1,1,1,1,2,1,1,1,1,0,0x0000,\"REPORT.PS\",0", "REPORT.PS"},
   };
   for (const auto& example : examples) {
     SCOPED_TRACE(example.script);
@@ -114,9 +141,11 @@ TEST_F(NamedOpen, AFaultyFieldIsReportedWithTheScriptLineAndField) {
   } cases[] = {
       {"polyline pts=1,2,3,4,5,6,7,8,9,10,11,70000",
        "field pts=, item 12 (p5.y): 70000 is out of range (-32768 to 65535)"},
-      {"open_workstation page=a3 file=X.PS",
-       "field page=: unknown page size 'a3'; the sizes are letter, half_letter, b5, a4, legal or "
-       "tabloid, an index 0 to 59, or WIDTHxHEIGHT in hundredths of an inch"},
+      {"open_workstation page=A44 file=X.PS",
+       "field page=: unknown page size 'A44'; did you mean a4? The sizes are the papers letter, "
+       "legal, tabloid, ledger, executive, folio, half_letter, statement, a3, a4, a5, a6, b4, b5, "
+       "env10, envdl, envc5 or envmonarch (in any case), an index 0 to 59, or WIDTHxHEIGHT in "
+       "hundredths of an inch"},
   };
   for (const auto& c : cases) {
     write_file(dir_ / "bad.calls", "# a comment\nopen_workstation file=OK.PS\n" + std::string(c.line) + "\n");

@@ -162,11 +162,11 @@ TEST_F(OutputOptions, PageOverridesTheOpenAsPageFieldWould) {
     SCOPED_TRACE(std::string(c.page) + " over " + c.open);
     const RunResult r = run({"--replies", "--output", "out.ps", "--page", c.page}, c.open + kBody);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(open_reply(r), std::string("reply 1 result=1 handle=0 ") + c.frame);
+    EXPECT_EQ(open_reply(r), std::string("reply 1 result=1 handle=1 ") + c.frame);
   }
   // Without --output the script's own file is written, on the page of --page.
   const RunResult own = run({"--replies", "--page", "a4"}, "open_workstation page=letter file=P.PS\n" + kBody);
-  EXPECT_EQ(open_reply(own), "reply 1 result=1 handle=0 int=2480,3506");
+  EXPECT_EQ(open_reply(own), "reply 1 result=1 handle=1 int=2480,3506");
   EXPECT_TRUE(fs::exists(dir_ / "P.PS"));
   // The names and forms of page=, and its messages.
   for (const char* bad : {"A4-ish", "a4 x", "60", "0x1100", "#", ""}) {
@@ -175,7 +175,7 @@ TEST_F(OutputOptions, PageOverridesTheOpenAsPageFieldWould) {
     EXPECT_NE(r.err.find("--page: "), std::string::npos) << r.err;
   }
   const RunResult spaced = run({"--page", "a4 x"}, "");
-  EXPECT_NE(spaced.err.find("unknown page size 'a4 x'; the sizes are letter,"), std::string::npos)
+  EXPECT_NE(spaced.err.find("unknown page size 'a4 x'; the sizes are the papers letter,"), std::string::npos)
       << spaced.err;
 }
 

@@ -55,13 +55,13 @@ TEST_F(PsdrvBinary, MisspeltCallOnLineTwoMakesNoCallAtAll) {
   write_file(dir_ / "bad.calls", script);
   const RunResult r = run({"--replies", "bad.calls"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "bad.calls:2: unknown call 'polylin'\n");
+  EXPECT_EQ(r.err, "bad.calls:2: unknown call 'polylin'; did you mean polyline?\n");
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(fs::exists(dir_ / "OBS.PS"));
 
   const RunResult from_stdin = run({"--replies", "-"}, script);
   EXPECT_EQ(from_stdin.status, 2);
-  EXPECT_EQ(from_stdin.err, "<stdin>:2: unknown call 'polylin'\n");
+  EXPECT_EQ(from_stdin.err, "<stdin>:2: unknown call 'polylin'; did you mean polyline?\n");
   EXPECT_EQ(from_stdin.out, "");
   EXPECT_FALSE(fs::exists(dir_ / "OBS.PS"));
 }
@@ -81,7 +81,7 @@ TEST_F(PsdrvBinary, CountsBeyondTheDriverCapsRun) {
   EXPECT_EQ(lines[3].rfind("reply 6 ", 0), 0u);
 }
 
-TEST_F(PsdrvBinary, HandleWordIsTheLastOpenOrCtl6) {
+TEST_F(PsdrvBinary, HandleWordIsOneForAnOpenTheLastOpensOrCtl6) {
   // Before any open the host passes 0; ctl6= sets the word for one call only.
   const RunResult before = run({"--replies"}, "0 ctl6=7\n0\n");
   EXPECT_EQ(before.status, 0) << before.err;
@@ -89,17 +89,18 @@ TEST_F(PsdrvBinary, HandleWordIsTheLastOpenOrCtl6) {
             "reply 0 result=0 handle=7 int= pts=\n"
             "reply 0 result=0 handle=0 int= pts=\n");
 
-  // Without ctl6= every call, an open included, passes what the last open
-  // returned; a good open leaves the handle it was given in control[6].
+  // An open without ctl6= passes the host's handle 1, which a good open
+  // leaves in control[6]; every other call passes what the last open
+  // returned.
   const RunResult after =
       run({"--replies", "--alert-answer", "1"},
-          "open_workstation ctl6=5 int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0\n"
-          "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0x0000,\"H.PS\",0\n0 ctl6=3\n0\n"
+          "open_workstation ctl6=5 file=H.PS\n0\n"
+          "open_workstation file=H.PS\n0 ctl6=3\n0\n"
           "close_workstation\n");
   EXPECT_EQ(after.status, 0) << after.err;
   const std::vector<std::string> lines = split_lines(after.out);
   ASSERT_EQ(lines.size(), 6u) << after.out;
-  const char* handles[] = {"handle=5", "handle=5", "handle=5", "handle=3", "handle=5"};
+  const char* handles[] = {"handle=5", "handle=5", "handle=1", "handle=3", "handle=1"};
   for (std::size_t i = 0; i < 5; ++i) {
     const std::vector<std::string> words = split_words(lines[i]);
     ASSERT_GE(words.size(), 4u) << lines[i];
@@ -250,16 +251,16 @@ TEST_F(PsdrvBinary, TheExampleScriptsRunAndWriteTheirDocuments) {
   } examples[] = {{"typical_road.calls", "OUT.PS"}, {"shapes.calls", "SHAPES.PS"}, {"text.calls", "TEXT.PS"}};
   for (const auto& example : examples) {
     const fs::path path = fs::path(PSDRV_SOURCE_DIR) / "examples" / example.script;
-    const ParsedScript script = parse_script(read_file(path));
-    ASSERT_FALSE(script.error) << example.script << ": " << script.error->message;
-    ASSERT_GE(script.calls.size(), 7u);
-    EXPECT_EQ(script.calls.front().opcode, 1);
-    EXPECT_EQ(script.calls.back().opcode, 2);
+    const script::ParsedScript parsed = script::parse_script(read_file(path));
+    ASSERT_FALSE(parsed.error) << example.script << ": " << parsed.error->message;
+    ASSERT_GE(parsed.calls.size(), 7u);
+    EXPECT_EQ(parsed.calls.front().opcode, 1);
+    EXPECT_EQ(parsed.calls.back().opcode, 2);
 
     const RunResult r = run({"--replies", path.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = split_lines(r.out);
-    ASSERT_EQ(lines.size(), script.calls.size()) << r.out;
+    ASSERT_EQ(lines.size(), parsed.calls.size()) << r.out;
     EXPECT_EQ(lines[0].rfind("reply 1 result=1 ", 0), 0u) << lines[0];
     const std::string document = read_file(dir_ / example.document);
     EXPECT_EQ(document.rfind("%!PS-Adobe-1.0", 0), 0u) << example.document;

@@ -16,6 +16,8 @@
 namespace psdrv::host {
 namespace {
 
+using script::ScriptCall;
+
 namespace fs = std::filesystem;
 using test::pfb_segment;
 
@@ -58,7 +60,7 @@ class RunMaker {
     const int documents = pick(1, 3);
     for (int d = 1; d <= documents; ++d) document(d);
     run_.options = {"--driver-dir", (dir_ / "drv").string(), "--drive", "E=" + (dir_ / "data").string()};
-    for (const ScriptCall& c : calls_) run_.script += format_script_line(c) + "\n";
+    for (const ScriptCall& c : calls_) run_.script += script::format_script_line(c) + "\n";
     return run_;
   }
 

@@ -18,7 +18,7 @@
 #include "core/open_call.h"
 #include "output/output_state.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 
 // A value's name and the word it gives.
 struct ValueName {
@@ -59,11 +59,14 @@ inline constexpr AttributeField kAttributeFields[] = {
     {"fill_colour", "fill colour index", kOpenFillColourWord, 0, 15, {}},
 };
 
-// page=: page-size indices by the paper's name.
-inline constexpr ValueName kPageNames[] = {
-    {"letter", 0}, {"half_letter", 1}, {"b5", 6}, {"a4", 21}, {"legal", 31}, {"tabloid", 41},
-};
+// page=: a paper by name (papers.h), an index or a custom size; letter
+// when not given.
 inline constexpr std::uint8_t kDefaultPageIndex = 0;  // letter
+
+// The serial and parallel ports that port= reaches, COM1 to COM4 and LPT1 to
+// LPT3: those that DOS device names reach, and that the host backs.
+inline constexpr unsigned kComPorts = 4;
+inline constexpr unsigned kLptPorts = 3;
 
 // port=: the port types that a name gives; COMn and LPTn give the serial
 // and parallel types with port number n-1.
@@ -81,9 +84,6 @@ inline constexpr std::array<std::int16_t, kOpenPageWord> kOpenStartWords = {1, 1
 // The names of port=, "file, COM1 to COM4, LPT1 to LPT3, interpreter, header".
 std::string port_choices();
 
-// The names of a list with "or" before the last: "letter, ... or tabloid".
-std::string name_list(std::span<const ValueName> names);
-
 // What an attribute field takes: "solid, long_dash, ..., or 1 to 7", or
 // for a field that takes its names' words only "courier (1), ... or times (14)".
 std::string value_choices(const AttributeField& field);
@@ -95,4 +95,4 @@ struct OpenFieldText {
 };
 std::vector<OpenFieldText> open_field_texts();
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

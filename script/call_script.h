@@ -29,6 +29,13 @@
 // (ScriptReader): what is held is one block and the line being read, never
 // the script. psdrv reads a script twice, once to check every line and once
 // to make the calls.
+//
+// The reader's parts: line_split.h cuts a line into tokens,
+// script_line_reader.cpp reads the call token and the fields,
+// field_lists.h the lists of int= and pts=, open_field_reader.h the open
+// call's named fields, script_number.h the numbers, and line_fault.h keeps
+// what a part knows of a fault for its message. Nothing throws: a faulty
+// line is a ScriptError.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +46,9 @@
 #include <string_view>
 #include <vector>
 
-namespace psdrv::host {
+#include "recording_notes.h"
+
+namespace psdrv::script {
 
 // One call as the script gives it.
 struct ScriptCall {
@@ -100,6 +109,10 @@ class ScriptReader final : public CallSource {
   // copy_failed()). Lines end with LF; a CR is a blank like any other.
   bool next(ScriptCall& call) override;
 
+  // Keeps the option notes of a recording (recording_notes.h) that the
+  // reading passes, in notes; none are kept unless asked.
+  void keep_option_notes(std::vector<OptionNote>& notes) { notes_ = &notes; }
+
   const std::optional<ScriptError>& error() const { return error_; }
   bool read_failed() const { return read_failed_; }
   bool copy_failed() const { return copy_failed_; }
@@ -122,6 +135,7 @@ class ScriptReader final : public CallSource {
   std::optional<ScriptError> error_;
   bool read_failed_ = false;
   bool copy_failed_ = false;
+  std::vector<OptionNote>* notes_ = nullptr;
 };
 
 // The calls of a second reading of a script, as many as the first reading
@@ -142,6 +156,12 @@ class CheckedCalls final : public CallSource {
   int left_;
 };
 
+// One line handed over on its own, as a host that makes calls by their
+// script lines gives it: the call, or the message of its fault ("field
+// int=, item 3 (word [2]): ..."), also for text that holds no call (blank
+// or a comment) or more than one line. The call's line is 1.
+std::optional<std::string> read_script_line(std::string_view text, ScriptCall& call);
+
 // A whole script in memory, for tests and small tools. Lines end with LF.
 struct ParsedScript {
   std::vector<ScriptCall> calls;
@@ -156,4 +176,4 @@ std::string format_script_error(std::string_view source_name, const ScriptError&
 // within [min, max]. Empty when the text is not such a number.
 std::optional<long> parse_script_number(std::string_view text, long min, long max);
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -15,7 +15,7 @@
 #include "call_script.h"
 #include "core/page_sizes.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 ScriptCall only_call(const std::string& line) {
@@ -43,6 +43,9 @@ TEST(OpenFields, FillTheWordsThatIntGivesForTheSameCall) {
       {"open_workstation file=OUT.PS", "open_workstation int=" + kStart + ",0x0000,\"OUT.PS\",0"},
       {"open_workstation file=\"A B\\x41.PS\"", "1 int=" + kStart + ",0x0000,\"A BA.PS\",0"},
       {"open_workstation file=E:\\OUT.PS", "1 int=" + kStart + ",0x0000,\"E:\\\\OUT.PS\",0"},
+      // A file name is the host's: its bytes as written.
+      {"open_workstation file=Café.PS", "1 int=" + kStart + ",0x0000,\"Caf\\xc3\\xa9.PS\",0"},
+      {"open_workstation file=\"Café.PS\"", "1 int=" + kStart + ",0x0000,\"Caf\\xc3\\xa9.PS\",0"},
       {"open_workstation page=a4 port=interpreter", "1 int=" + kStart + ",0x1503"},
       {"open_workstation port=interpreter page=a4", "1 int=" + kStart + ",0x1503"},
       {"open_workstation page=tabloid port=LPT2", "1 int=" + kStart + ",0x2902,1"},
@@ -87,31 +90,6 @@ TEST(OpenFields, ACustomPageGivesItsSizeInWords101And102) {
   EXPECT_EQ(only_call("open_workstation page=1x10922").int_in[kOpenCustomHeightWord], 10922);
 }
 
-// Every paper of the driver's page-size table has its name, and each name
-// gives the index of its paper.
-TEST(OpenFields, PageNamesAreThePapersOfTheDriversTable) {
-  const std::map<std::string, std::pair<int, int>> papers = {
-      {"letter", {2549, 3299}}, {"half_letter", {1649, 2549}}, {"b5", {2078, 2951}},
-      {"a4", {2480, 3506}},     {"legal", {2549, 4199}},       {"tabloid", {3299, 5099}},
-  };
-  std::set<std::pair<int, int>> named;
-  for (const ValueName& page : kPageNames) {
-    SCOPED_TRACE(std::string(page.name));
-    const PageSize size = page_size_at(static_cast<std::uint8_t>(page.word));
-    ASSERT_TRUE(papers.count(std::string(page.name)));
-    const std::pair<int, int> extents{size.max_x, size.max_y};
-    EXPECT_EQ(extents, papers.at(std::string(page.name)));
-    named.insert({size.max_x, size.max_y});
-  }
-  for (std::uint8_t index = 0; index < kPageSizes; ++index) {
-    const PageSize size = page_size_at(index);
-    if (size.max_x == 3508) continue;  // the long sheet of index 55, given by its number
-    EXPECT_TRUE(named.count({size.max_x, size.max_y})) << "index " << int{index} << " has no name";
-  }
-  EXPECT_EQ(kDefaultPageIndex, 0);
-  EXPECT_EQ(page_size_at(kDefaultPageIndex).max_y, 3299) << "letter";
-}
-
 struct FaultCase {
   const char* line;
   const char* message;
@@ -121,12 +99,16 @@ TEST(OpenFields, AValueTheDriverWouldNotTakeIsAFaultOfItsField) {
   const FaultCase cases[] = {
       {"polyline page=a4", "field page=: only the open call, open_workstation, takes this field"},
       {"2 file=X", "field file=: only the open call, open_workstation, takes this field"},
-      {"open_workstation page=a5",
-       "field page=: unknown page size 'a5'; the sizes are letter, half_letter, b5, a4, legal or "
-       "tabloid, an index 0 to 59, or WIDTHxHEIGHT in hundredths of an inch"},
-      {"open_workstation page=A4",
-       "field page=: unknown page size 'A4'; the sizes are letter, half_letter, b5, a4, legal or "
-       "tabloid, an index 0 to 59, or WIDTHxHEIGHT in hundredths of an inch"},
+      {"open_workstation page=a7",
+       "field page=: unknown page size 'a7'; the sizes are the papers letter, "
+       "legal, tabloid, ledger, executive, folio, half_letter, statement, a3, a4, a5, a6, b4, b5, "
+       "env10, envdl, envc5 or envmonarch (in any case), an index 0 to 59, or WIDTHxHEIGHT in "
+       "hundredths of an inch"},
+      {"open_workstation page=leter",
+       "field page=: unknown page size 'leter'; did you mean letter? The sizes are the papers letter, legal, "
+       "tabloid, ledger, executive, folio, half_letter, statement, a3, a4, a5, a6, b4, b5, env10, "
+       "envdl, envc5 or envmonarch (in any case), an index 0 to 59, or WIDTHxHEIGHT in "
+       "hundredths of an inch"},
       {"open_workstation page=60", "field page=: 60 is out of range (0 to 59)"},
       {"open_workstation page=255", "field page=: 255 is out of range (0 to 59)"},
       {"open_workstation page=0x1100", "field page=: 0x1100 is out of range (0 to 59)"},
@@ -198,4 +180,4 @@ TEST(OpenFields, AValueTheDriverWouldNotTakeIsAFaultOfItsField) {
 }
 
 }  // namespace
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -7,7 +7,7 @@
 
 #include "call_script.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 
 // The script line of a call, without the line feed: the call's name where it
 // has one (the escape or primitive name that control[5] selects), else its
@@ -17,4 +17,4 @@ namespace psdrv::host {
 // the rest as signed decimals.
 std::string format_script_line(const ScriptCall& call);
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -9,9 +9,10 @@
 #include <array>
 #include <cstdio>
 
+#include "nearest_name.h"
 #include "open_fields.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 // The fields of a call: what the driver reads from int= and pts=.
@@ -38,9 +39,17 @@ constexpr CallName selector(std::string_view name, std::int16_t opcode, std::str
   return {name, opcode, 0, false, role, {}, {}, sub_field};
 }
 
+// A call whose strings are text to print.
+constexpr CallName text_call(CallName entry) {
+  entry.text_strings = true;
+  return entry;
+}
+
 // Fields that several calls share.
 constexpr std::string_view kColourIndex = "[0] the colour index, 0 to 15";
-constexpr std::string_view kText = "the text, one character code a word (a \"string\")";
+constexpr std::string_view kText =
+    "the text, one character code a word (a \"string\": UTF-8, each character its code in "
+    "code page 437)";
 constexpr std::string_view kCorners = "p0 and p1, two opposite corners";
 constexpr std::string_view kAngles = "[0] the start and [1] the end angle, tenths of a degree";
 constexpr std::string_view kCurveFlags =
@@ -68,7 +77,7 @@ constexpr std::array kNames{
              "the escape number; the escapes have names of their own, below"),
     op("polyline", 6, "polyline", {{}, "the points of the line"}),
     op("polymarker", 7, "polymarker", {{}, "a marker at each point"}),
-    op("graphic_text", 8, "graphic text", {kText, "p0 the reference point"}),
+    text_call(op("graphic_text", 8, "graphic text", {kText, "p0 the reference point"})),
     op("fill_area", 9, "fill area", {{}, "the corners of the area"}),
     selector("generalized_drawing_primitive", 11, "generalized drawing primitive; sub= selects it",
              "the primitive number; the primitives have names of their own, below"),
@@ -142,11 +151,11 @@ constexpr std::array kNames{
          "bottom; [5] on the image file's name, a \"string\"",
          "p0 the upper-left and p1 the lower-right corner of the rectangle"}),
     esc("inquire_alpha_text_page", 24, "inquire the alpha-text page"),
-    esc("alpha_text_output", 25, "alpha text output",
-        {"the text, a \"string\", with the codes 10 line feed, 12 form feed, 13 carriage "
+    text_call(esc("alpha_text_output", 25, "alpha text output",
+        {"the text, a \"string\" (UTF-8, in code page 437), with the codes 10 line feed, 12 form feed, 13 carriage "
          "return, and 18 followed by a command: 0 and 1 bold on and off, 2 and 3 italic, 4 "
          "and 5 underline, E and F light, 6 and 7 superscript, 8 and 9 subscript, C and D "
-         "double width, W, X, Y and Z the pitches"}),
+         "double width, W, X, Y and Z the pitches"})),
     esc("define_font", 26, "define a font",
         {"[0] 128: resident, never downloaded; [1] the face number; [3] the style (1 bold, "
          "2 light, 4 italic); [4] 1: keep the font's own encoding; [5] on the PostScript "
@@ -181,13 +190,13 @@ constexpr std::array kNames{
         {kAngles, "p0 the centre, p1 the horizontal and vertical radius"}),
     gdp("rounded_rectangle", 8, "rounded rectangle (outline)", {{}, kCorners}),
     gdp("filled_rounded_rectangle", 9, "filled rounded rectangle", {{}, kCorners}),
-    gdp("justified_text", 10, "justified graphics text",
-        {"[2] on the text, a \"string\" ([0] and [1] are not read)",
-         "p0 the start point, p1.x the width to fill"}),
-    gdp("positioned_text", 11, "graphics text with a position per character",
+    text_call(gdp("justified_text", 10, "justified graphics text",
+        {"[2] on the text, a \"string\" (UTF-8, in code page 437; [0] and [1] are not read)",
+         "p0 the start point, p1.x the width to fill"})),
+    text_call(gdp("positioned_text", 11, "graphics text with a position per character",
         {kText,
          "p0 the start point; p1.x on, the distance of each further character from "
-         "the start"}),
+         "the start"})),
     gdp("curved_outline_primitive", 12, "curved outline, as opcode 138",
         {kCurveFlags, "the points of the path; a curve takes three after its start"}),
     gdp("curved_fill_area_primitive", 13, "curved fill area, as opcode 139",
@@ -214,6 +223,26 @@ const CallName* find_call_name(std::string_view name) {
     if (entry.name == name) return &entry;
   }
   return nullptr;
+}
+
+bool strings_are_text(std::int16_t opcode, std::int16_t sub_function) {
+  for (const CallName& entry : kNames) {
+    if (entry.opcode == opcode && (!entry.has_sub_function || entry.sub_function == sub_function) &&
+        entry.text_strings) {
+      return true;
+    }
+  }
+  return false;
+}
+
+const CallName* nearest_call_name(std::string_view name) {
+  static constexpr auto kCallNames = [] {
+    std::array<std::string_view, kNames.size()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kNames[i].name;
+    return names;
+  }();
+  const std::size_t nearest = nearest_name(name, kCallNames);
+  return nearest < kNames.size() ? &kNames[nearest] : nullptr;
 }
 
 namespace {
@@ -289,4 +318,4 @@ std::string format_call_list() {
   return text;
 }
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

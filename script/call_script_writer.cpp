@@ -4,18 +4,27 @@
 #include <vector>
 
 #include "call_names.h"
+#include "code_page_437.h"
+#include "quoted_text.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 // Words are written as a string only where they look like text: a run of
-// at least four printable characters with a letter among them, such as a
-// file name or a line of text. Shorter runs and runs of digits and signs,
-// such as intensities 50,50,50, stay numbers. Either form reads back as the
-// same words.
+// at least four characters of the driver's character set, printable ASCII
+// or code page 437 from 80h on, with a letter among them and no more codes
+// from 80h on than ASCII ones, such as a file name or a line of text.
+// Shorter runs, runs of digits and signs, such as intensities 50,50,50, and
+// runs of mostly high codes, such as 200,210,220,65, stay numbers. Either
+// form reads back as the same words. In the strings of the text calls,
+// whose characters the reader takes as UTF-8 into code page 437, the codes
+// from 80h on are written as their UTF-8 (FFh, a blank that does not show,
+// as \xff); in the other strings, whose bytes the reader keeps, as \xHH.
 constexpr std::size_t kMinStringRun = 4;
 
-bool printable(std::int16_t word) { return word >= 0x20 && word <= 0x7E; }
+bool ascii_printable(std::int16_t word) { return word >= 0x20 && word <= 0x7E; }
+bool high_code(std::int16_t word) { return word >= 0x80 && word <= 0xFF; }
+bool printable(std::int16_t word) { return ascii_printable(word) || high_code(word); }
 
 bool letter(std::int16_t word) {
   return (word >= 'A' && word <= 'Z') || (word >= 'a' && word <= 'z');
@@ -23,10 +32,13 @@ bool letter(std::int16_t word) {
 
 bool looks_like_text(const std::vector<std::int16_t>& words, std::size_t from, std::size_t to) {
   if (to - from < kMinStringRun) return false;
+  bool has_letter = false;
+  std::size_t high = 0;
   for (std::size_t i = from; i < to; ++i) {
-    if (letter(words[i])) return true;
+    has_letter = has_letter || letter(words[i]);
+    if (high_code(words[i])) ++high;
   }
-  return false;
+  return has_letter && 2 * high <= to - from;
 }
 
 // The name of the call, and whether that name already gives the sub-function.
@@ -54,18 +66,24 @@ void append_words(std::string& line, const std::vector<std::int16_t>& words, std
 }
 
 void append_string(std::string& line, const std::vector<std::int16_t>& words, std::size_t from,
-                   std::size_t to) {
+                   std::size_t to, bool as_text) {
   line += '"';
   for (std::size_t i = from; i < to; ++i) {
-    const char c = static_cast<char>(words[i]);
-    if (c == '"' || c == '\\') line += '\\';
-    line += c;
+    if (high_code(words[i]) && (!as_text || words[i] == 0xFF)) {
+      line += escaped(std::string(1, static_cast<char>(words[i])));  // \xHH
+    } else if (high_code(words[i])) {
+      append_code_page_437(static_cast<std::uint8_t>(words[i]), line);
+    } else {
+      const char c = static_cast<char>(words[i]);
+      if (c == '"' || c == '\\') line += '\\';
+      line += c;
+    }
   }
   line += '"';
 }
 
 // int=ITEMS: numbers, with the longer runs of characters as strings.
-void append_int_items(std::string& line, const std::vector<std::int16_t>& words) {
+void append_int_items(std::string& line, const std::vector<std::int16_t>& words, bool as_text) {
   std::size_t i = 0;
   bool first = true;
   while (i < words.size()) {
@@ -76,7 +94,7 @@ void append_int_items(std::string& line, const std::vector<std::int16_t>& words)
     if (!first) line += ',';
     first = false;
     if (as_string) {
-      append_string(line, words, i, end);
+      append_string(line, words, i, end, as_text);
     } else {
       append_words(line, words, i, end);
     }
@@ -94,7 +112,7 @@ std::string format_script_line(const ScriptCall& call) {
   }
   if (!call.int_in.empty()) {
     line += " int=";
-    append_int_items(line, call.int_in);
+    append_int_items(line, call.int_in, strings_are_text(call.opcode, call.sub_function));
   }
   if (!call.pts_in.empty()) {
     line += " pts=";
@@ -106,4 +124,4 @@ std::string format_script_line(const ScriptCall& call) {
   return line;
 }
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

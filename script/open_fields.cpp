@@ -3,9 +3,9 @@
 #include <initializer_list>
 
 #include "core/page_sizes.h"
-#include "options.h"
+#include "papers.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 // The texts one after the other. Built by appending: g++ 12 at -O3 warns
@@ -37,18 +37,9 @@ std::string value_choices(const AttributeField& field) {
   return text;
 }
 
-std::string name_list(std::span<const ValueName> names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i != 0) text += i + 1 == names.size() ? " or " : ", ";
-    text += names[i].name;
-  }
-  return text;
-}
-
 std::string port_choices() {
-  return joined({"file, COM1 to COM", std::to_string(kMaxComPort), ", LPT1 to LPT",
-                 std::to_string(kMaxLptPort), ", interpreter or header"});
+  return joined({"file, COM1 to COM", std::to_string(kComPorts), ", LPT1 to LPT",
+                 std::to_string(kLptPorts), ", interpreter or header"});
 }
 
 std::vector<OpenFieldText> open_field_texts() {
@@ -65,13 +56,16 @@ std::vector<OpenFieldText> open_field_texts() {
       {"", joined({"By name instead, each field filling its words of int= (which then may not "
                    "list them); words that no field gives are ",
                    start_words, " for [0] to [10], which give the driver's defaults:"})},
-      {"page=", joined({"[11], high byte: ", name_list(kPageNames), ", a page-size index 0 to ",
+      {"page=", joined({"[11], high byte: a paper, in any case: ", paper_names(),
+                        " (psdrv --help gives their sizes; those that the page-size table lacks "
+                        "are custom sizes, index 255 with [101] and [102]); a page-size index 0 "
+                        "to ",
                         std::to_string(kPageSizes - 1),
-                        ", or WIDTHxHEIGHT in hundredths of an inch, each 1 to ",
+                        "; or WIDTHxHEIGHT in hundredths of an inch, each 1 to ",
                         std::to_string(kMaxCustomHundredths),
                         " (index 255, with [101] and [102]); letter when not given"})},
       {"port=", joined({"[11], low byte: file (the file of file=), COM1 to COM",
-                        std::to_string(kMaxComPort), " or LPT1 to LPT", std::to_string(kMaxLptPort),
+                        std::to_string(kComPorts), " or LPT1 to LPT", std::to_string(kLptPorts),
                         " (with the port's number, from 0, in [12]), interpreter (the resident "
                         "interpreter) or header (the image header's port, --port-index); when "
                         "not given, file with file=, else header"})},
@@ -85,4 +79,4 @@ std::vector<OpenFieldText> open_field_texts() {
   return texts;
 }
 
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -10,7 +10,7 @@
 
 #include "call_script.h"
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 ScriptCall make_call(std::int16_t opcode, std::int16_t sub, std::vector<std::int16_t> int_in,
@@ -60,6 +60,13 @@ TEST(CallScriptWriter, WritesNamesStringsAndOnlyTheFieldsThatAreSet) {
        "graphic_text int=1000,65,66,67,127,1,\"ABCD\",-5"},
       {make_call(2, 0, {}, {}, std::uint16_t{200}, std::uint16_t{4096}),
        "close_workstation nint=200 npts=4096"},
+      // Codes from 80h on are the driver's characters, written as UTF-8;
+      // FFh, a blank that does not show, as \xff.
+      {make_call(8, 0, {'C', 'a', 'f', 0x82, ' ', 0x9C, '5', 0xFF}), "graphic_text int=\"Café £5\\xff\""},
+      {make_call(8, 0, {200, 210, 220, 65}), "graphic_text int=200,210,220,65"},
+      // In a name, a string of its bytes.
+      {make_call(5, 23, {1, 1, 1, 0, 0, 'C', 'a', 'f', 0xC3, 0xA9, 0}),
+       "bit_image int=1,1,1,0,0,\"Caf\\xc3\\xa9\",0"},
   };
   for (const LineCase& c : cases) EXPECT_EQ(format_script_line(c.call), c.line);
 }
@@ -75,6 +82,11 @@ TEST(CallScriptWriter, EveryLineReadsBackAsTheSameCall) {
       make_call(11, 13, {}, {-32768, 32767}),
       make_call(119, 0, {}, {}, std::uint16_t{0}, std::uint16_t{0}),
       make_call(0, 26, words_of("Times-Roman"), {}, std::nullopt, std::nullopt, std::int16_t{0}),
+      make_call(8, 0, {'A', 0x80, 'b', 0xFF, 'c', 0xC9, 0xCD, 'd', '"', '\\', 0xE1, 0x7F, 0xAB}),
+      make_call(5, 25, {'A', 0x80, 'b', 0xFF, 'c', 0xC9, 0xCD, 'd', '"', '\\', 0xE1, 0x7F, 0xAB}),
+      make_call(5, 30, {'A', 0x80, 'b', 0xFF, 'c', 0xC9, 0xCD, 'd', '"', '\\', 0xE1, 0x7F, 0xAB}),
+      make_call(11, 10, {'A', 0x80, 'b', 0xFF, 'c', 0xC9, 0xCD, 'd', '"', '\\', 0xE1, 0x7F, 0xAB}),
+      make_call(1, 0, {'A', 0x80, 'b', 0xFF, 'c', 0xC9, 0xCD, 'd', '"', '\\', 0xE1, 0x7F, 0xAB}),
   };
   for (const ScriptCall& call : calls) {
     const std::string line = format_script_line(call);
@@ -93,4 +105,4 @@ TEST(CallScriptWriter, EveryLineReadsBackAsTheSameCall) {
 }
 
 }  // namespace
-}  // namespace psdrv::host
+}  // namespace psdrv::script

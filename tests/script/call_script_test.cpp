@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace psdrv::host {
+namespace psdrv::script {
 namespace {
 
 struct NumberCase {
@@ -141,8 +141,11 @@ struct BadCase {
 // column of the line (from 1).
 TEST(CallScript, ReportsTheFirstFaultWithItsLineFieldAndPlaceAndNoCalls) {
   const BadCase cases[] = {
-      {"2\npolylin\n", 2, "unknown call 'polylin'"},
-      {"polyline\nPolyline", 2, "unknown call 'Polyline'"},
+      {"2\npolylin\n", 2, "unknown call 'polylin'; did you mean polyline?"},
+      {"polyline\nPolyline", 2, "unknown call 'Polyline'; did you mean polyline?"},
+      {"set_line_color_index int=2", 1, "unknown call 'set_line_color_index'; did you mean set_line_colour_index?"},
+      {"circel pts=1,2,3,4,5,6", 1, "unknown call 'circel'; did you mean circle?"},
+      {"bogus", 1, "unknown call 'bogus'"},
       {"70000", 1, "the opcode: 70000 is out of range (-32768 to 65535)"},
       {"-32769", 1, "the opcode: -32769 is out of range (-32768 to 65535)"},
       {"6x", 1, "the opcode: bad number '6x'"},
@@ -197,12 +200,97 @@ TEST(CallScript, ReportsTheFirstFaultWithItsLineFieldAndPlaceAndNoCalls) {
   }
 }
 
+// A script is UTF-8 text: each character of a text call's string gives its
+// code in code page 437, the driver's character set, as \xHH gives any
+// byte; a character the code page lacks, or bytes that are not UTF-8, are a
+// fault at their column. The strings of the other calls are names for the
+// host and keep their bytes.
+TEST(CallScript, StringsOfTheTextCallsAreUtf8TextInCodePage437) {
+  const struct {
+    const char* line;
+    std::vector<std::int16_t> words;
+  } good[] = {
+      {"alpha_text_output int=\"é\"", {0x82}},
+      {"justified_text int=0,0,\"é\"", {0, 0, 0x82}},
+      {"positioned_text int=\"é\"", {0x82}},
+      {"escape sub=25 int=\"é\"", {0x82}},
+      {"5 int=\"é\" sub=25", {0x82}},
+      {"11 int=\"é\" sub=11", {0x82}},
+      {"8 sub=3 int=\"é\"", {0x82}},
+      // Names: the bytes as written.
+      {"bit_image int=1,1,1,0,0,\"Café\"", {1, 1, 1, 0, 0, 'C', 'a', 'f', 0xC3, 0xA9}},
+      {"include_postscript_file int=1,0,0,\"€\\xe9\"", {1, 0, 0, 0xE2, 0x82, 0xAC, 0xE9}},
+      {"5 int=\"é\" sub=23", {0xC3, 0xA9}},
+      {"1 int=1,1,1,1,1,1,1,1,1,1,0,0,\"\xe9\",0", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0xE9, 0}},
+      {"8 int=\"Café\"", {'C', 'a', 'f', 0x82}},
+      {"8 int=\"Ça coûte 5 £; ß µ ± ½\"",
+       parse_script("8 int=\"\\x80a co\\x96te 5 \\x9c; \\xe1 \\xe6 \\xf1 \\xab\"").calls.at(0).int_in},
+      {"8 int=\"╔═╗\",1,\"αΩ\"", {0xC9, 0xCD, 0xBB, 1, 0xE0, 0xEA}},
+      {"8 int=\"\\xe9\\x80\"", {0xE9, 0x80}},
+      {"8 int=\"\u00a0\"", {0xFF}},
+  };
+  for (const auto& c : good) {
+    const ParsedScript parsed = parse_script(c.line);
+    ASSERT_FALSE(parsed.error) << c.line << ": " << parsed.error->message;
+    EXPECT_EQ(parsed.calls.at(0).int_in, c.words) << c.line;
+  }
+  const BadCase bad[] = {
+      {"# ok\n8 int=\"5 €\"", 2,
+       "field int=, column 10: U+20AC is not a character of code page 437, the driver's character "
+       "set; \\xHH in a string gives any byte"},
+      {"8 int=1,\"ab\xe9\"", 1,
+       "field int=, column 12: the byte \\xe9 is not UTF-8; a script is UTF-8 text, and \\xHH "
+       "in a string gives any byte"},
+      {"8 int=\"\xc3\"", 1,
+       "field int=, column 8: the byte \\xc3 is not UTF-8; a script is UTF-8 text, and \\xHH in "
+       "a string gives any byte"},
+      {"5 int=\"€\" sub=25", 1,
+       "field int=, column 8: U+20AC is not a character of code page 437, the driver's character "
+       "set; \\xHH in a string gives any byte"},
+  };
+  for (const BadCase& c : bad) {
+    const ParsedScript parsed = parse_script(c.script);
+    ASSERT_TRUE(parsed.error) << c.script;
+    EXPECT_EQ(parsed.error->line, c.line) << c.script;
+    EXPECT_EQ(parsed.error->message, c.message) << c.script;
+  }
+}
+
 TEST(CallScript, ErrorNamesTheSourceAndLine) {
   EXPECT_EQ(format_script_error("script.calls", {2, "unknown call 'polylin'"}),
             "script.calls:2: unknown call 'polylin'");
   const ParsedScript parsed = parse_script("polyline\npolylin\n");
   ASSERT_TRUE(parsed.error);
-  EXPECT_EQ(format_script_error("<stdin>", *parsed.error), "<stdin>:2: unknown call 'polylin'");
+  EXPECT_EQ(format_script_error("<stdin>", *parsed.error),
+            "<stdin>:2: unknown call 'polylin'; did you mean polyline?");
+}
+
+// One line handed over on its own reads as the same line of a script, and
+// its fault has the script's message; text that is no call, or more than
+// one line, is refused.
+TEST(CallScript, OneLineOnItsOwnReadsAsTheScriptsLine) {
+  ScriptCall call;
+  EXPECT_EQ(read_script_line("polyline pts=300,300,900,900  # a comment", call), std::nullopt);
+  EXPECT_EQ(call.line, 1);
+  EXPECT_EQ(call.opcode, 6);
+  EXPECT_EQ(call.pts_in, (std::vector<std::int16_t>{300, 300, 900, 900}));
+  EXPECT_EQ(read_script_line("open_workstation page=a4 file=OUT.PS", call), std::nullopt);
+  EXPECT_EQ(call.int_in, parse_script("open_workstation page=a4 file=OUT.PS").calls.at(0).int_in);
+
+  const struct {
+    const char* text;
+    const char* message;
+  } faults[] = {
+      {"6 int=1,2,3,4,5,6,7,8,9,10,11,70000",
+       "field int=, item 12 (word [11]): 70000 is out of range (-32768 to 65535)"},
+      {"8 int=\"a\\q\"", "field int=, column 9: unknown escape '\\q' in a string"},
+      {"", "the line holds no call"},
+      {"   # only a comment", "the line holds no call"},
+      {"polyline pts=1,2\npolyline pts=3,4", "one line is one call: the text holds a line feed"},
+  };
+  for (const auto& fault : faults) {
+    EXPECT_EQ(read_script_line(fault.text, call), std::optional<std::string>(fault.message)) << fault.text;
+  }
 }
 
 // A script longer than several of the reader's blocks, with lines that
@@ -264,7 +352,7 @@ TEST(ScriptReader, StopsAtTheFirstFaultWithItsLine) {
   ScriptReader reader(in);
   const std::vector<ScriptCall> calls = read_all(reader);
   ASSERT_TRUE(reader.error());
-  EXPECT_EQ(reader.error()->message, "unknown call 'polylin'");
+  EXPECT_EQ(reader.error()->message, "unknown call 'polylin'; did you mean polyline?");
   EXPECT_EQ(reader.error()->line, parse_script(text).error->line);
   EXPECT_EQ(calls.size(), 6002u) << "every call before the fault";
   ScriptCall call;
@@ -326,4 +414,4 @@ TEST(CheckedCalls, TheSecondReadingMakesOnlyTheCallsTheFirstCounted) {
 }
 
 }  // namespace
-}  // namespace psdrv::host
+}  // namespace psdrv::script

@@ -1,0 +1,240 @@
+#include "field_lists.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "code_page_437.h"
+#include "line_split.h"
+#include "quoted_text.h"
+#include "script_number.h"
+
+namespace psdrv::script {
+namespace {
+
+// The one-letter escapes of a string and the bytes they stand for.
+constexpr std::string_view kEscapeLetters = "\\\"nrt";
+constexpr std::string_view kEscapeBytes = "\\\"\n\r\t";
+
+// The words of a field, written through a cursor behind the words an array
+// holds, into room made for the most the value can give, and cut to what
+// was written at the end: no word costs a check of the array's size.
+class WordCursor {
+ public:
+  WordCursor(std::vector<std::int16_t>& words, std::size_t most) : words_(words) {
+    const std::size_t held = words_.size();
+    words_.resize(held + most);
+    at_ = words_.data() + held;
+  }
+  ~WordCursor() { words_.resize(count()); }
+  WordCursor(const WordCursor&) = delete;
+  WordCursor& operator=(const WordCursor&) = delete;
+
+  void put(std::int16_t word) { *at_++ = word; }
+  // The words the array holds, those written included.
+  std::size_t count() const { return static_cast<std::size_t>(at_ - words_.data()); }
+
+ private:
+  std::vector<std::int16_t>& words_;
+  std::int16_t* at_;
+};
+
+// The code page 437 code of the UTF-8 character that starts at text[pos], a
+// byte from 80h on; pos behind it. False, with the fault at the character,
+// for bytes that are not UTF-8 and for a character the code page lacks.
+[[gnu::noinline]] bool read_character_code(std::string_view text, std::size_t& pos,
+                                           unsigned char& code, LineFault& fault) {
+  const char* const at = text.data() + pos;
+  char32_t character = 0;
+  if (read_utf8(text, pos, character) != Utf8Read::kCharacter) {
+    return fail(fault,
+                "the byte " + escaped(text.substr(pos, 1)) +
+                    " is not UTF-8; a script is UTF-8 text, and \\xHH in a string gives any byte",
+                at);
+  }
+  const int found = code_page_437_code(character);
+  if (found < 0) {
+    return fail(fault,
+                unicode_name(character) +
+                    " is not a character of code page 437, the driver's character set; \\xHH "
+                    "in a string gives any byte",
+                at);
+  }
+  code = static_cast<unsigned char>(found);
+  return true;
+}
+
+// Reads the string that starts at text[pos] (an opening quote) into words,
+// its characters as codes of code page 437 when as_text, else its bytes;
+// returns the position behind the closing quote, or kFault with the fault
+// at the escape that is wrong. Inlined into the list reader: its loop is
+// the hot one of every text call.
+[[gnu::always_inline]] inline std::size_t read_string(std::string_view text, std::size_t pos,
+                                                   bool as_text, WordCursor& words,
+                                                   LineFault& fault) {
+  const std::size_t open = pos++;  // the opening quote
+  while (pos < text.size() && text[pos] != '"') {
+    unsigned char c = static_cast<unsigned char>(text[pos++]);
+    if (c >= 0x80 && as_text) {
+      --pos;
+      if (!read_character_code(text, pos, c, fault)) return kFault;
+    } else if (c == '\\') {
+      const char* const escape = text.data() + pos - 1;
+      if (pos >= text.size()) {
+        fail(fault, "unterminated string", text.data() + open);
+        return kFault;
+      }
+      const char e = text[pos++];
+      if (e == 'x') {
+        const int high = pos < text.size() ? hex_digit(text[pos]) : -1;
+        const int low = pos + 1 < text.size() ? hex_digit(text[pos + 1]) : -1;
+        if (high < 0 || low < 0) {
+          fail(fault, "\\x in a string needs two hexadecimal digits", escape);
+          return kFault;
+        }
+        c = static_cast<unsigned char>(high * 16 + low);
+        pos += 2;
+      } else {
+        const std::size_t known = kEscapeLetters.find(e);
+        if (known == std::string_view::npos) {
+          fail(fault, "unknown escape " + quoted(std::string("\\") + e) + " in a string", escape);
+          return kFault;
+        }
+        c = static_cast<unsigned char>(kEscapeBytes[known]);
+      }
+    }
+    words.put(static_cast<std::int16_t>(c));
+  }
+  if (pos >= text.size()) {
+    fail(fault, "unterminated string", text.data() + open);
+    return kFault;
+  }
+  return pos + 1;
+}
+
+// The lists of numbers, for the place of a fault in them.
+enum class ListKind { kWords, kPoints };
+
+// The item of a list that starts at value[pos], counted from 1, a string
+// as one item. The text before it has been read, so its strings are closed.
+std::size_t item_number(std::string_view value, std::size_t pos) {
+  std::size_t item = 1;
+  for (std::size_t i = 0; i < pos; ++i) {
+    if (value[i] == '"') {
+      i = skip_string(value, i) - 1;
+    } else if (value[i] == ',') {
+      ++item;
+    }
+  }
+  return item;
+}
+
+// A fault in the item at value[pos], which would have given the word at
+// index word: "item 12 (word [11])" of int=, "item 5 (p2.x)" of pts=.
+std::size_t fail_item(std::string_view value, std::size_t pos, ListKind kind, std::size_t word,
+                      LineFault& fault) {
+  std::string item = "item " + std::to_string(item_number(value, pos));
+  if (kind == ListKind::kWords) {
+    item += " (word [" + std::to_string(word) + "])";
+  } else {
+    item += " (p" + std::to_string(word / 2) + (word % 2 == 0 ? ".x)" : ".y)");
+  }
+  fault.item = std::move(item);
+  return kFault;
+}
+
+// Reads a number item that is not a plain decimal within the word range,
+// through word_in, which says what is wrong with it; see read_word_item.
+[[gnu::noinline]] std::size_t read_other_item(std::string_view value, std::size_t pos,
+                                              ListKind kind, WordCursor& words, LineFault& fault) {
+  const std::size_t end = std::min(value.find(',', pos), value.size());
+  const std::string_view item = value.substr(pos, end - pos);
+  if (item.empty()) {
+    fail(fault, "empty item");
+    return fail_item(value, pos, kind, words.count(), fault);
+  }
+  const std::optional<std::int16_t> word = word_in(item, fault);
+  if (!word) return fail_item(value, pos, kind, words.count(), fault);
+  words.put(*word);
+  return end;
+}
+
+// Reads the number item that starts at value[pos] and runs to the next
+// comma or the end, appends its word and returns where it ends, or kFault.
+// A plain decimal within the word range, the item of nearly every script,
+// is read here in one step.
+inline std::size_t read_word_item(std::string_view value, std::size_t pos, ListKind kind,
+                                  WordCursor& words, LineFault& fault) {
+  constexpr std::ptrdiff_t kPlainDigits = 5;
+  const char* const begin = value.data();
+  const char* const end = begin + value.size();
+  const char* p = begin + pos;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  const char* const digits = p;
+  unsigned magnitude = 0;
+  for (; p < end && p - digits < kPlainDigits; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    magnitude = magnitude * 10 + digit;
+  }
+  const bool whole = p != digits && (p == end || *p == ',');
+  if (whole && magnitude <= (negative ? static_cast<unsigned>(-kWordMin) : static_cast<unsigned>(kWordMax))) {
+    const unsigned word = negative ? 0x10000u - magnitude : magnitude;
+    words.put(static_cast<std::int16_t>(static_cast<std::uint16_t>(word)));
+    return static_cast<std::size_t>(p - begin);
+  }
+  return read_other_item(value, pos, kind, words, fault);
+}
+
+}  // namespace
+
+// No item is shorter than the word it gives.
+bool read_int_items(std::string_view value, bool as_text, std::vector<std::int16_t>& array,
+                    LineFault& fault) {
+  WordCursor words(array, value.size());
+  std::size_t pos = 0;
+  while (pos < value.size()) {
+    if (value[pos] == '"') {
+      pos = read_string(value, pos, as_text, words, fault);
+    } else {
+      pos = read_word_item(value, pos, ListKind::kWords, words, fault);
+    }
+    if (pos == kFault) return false;
+    if (pos == value.size()) break;
+    if (value[pos] != ',') return fail(fault, "expected ',' after a string", value.data() + pos);
+    ++pos;
+    if (pos == value.size()) {
+      fail(fault, "empty item");
+      fail_item(value, pos, ListKind::kWords, words.count(), fault);
+      return false;
+    }
+  }
+  return true;
+}
+
+// An item and its comma take at least two characters.
+bool read_points(std::string_view value, std::vector<std::int16_t>& array, LineFault& fault) {
+  WordCursor words(array, (value.size() + 1) / 2);
+  if (value.empty()) return true;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t end = read_word_item(value, pos, ListKind::kPoints, words, fault);
+    if (end == kFault) return false;
+    if (end == value.size()) break;
+    pos = end + 1;
+  }
+  if (words.count() % 2 != 0) {
+    return fail(fault, "x,y pairs are needed, but " + std::to_string(words.count()) +
+                           (words.count() == 1 ? " number is given" : " numbers are given"));
+  }
+  return true;
+}
+
+std::size_t read_string_words(std::string_view value, std::vector<std::int16_t>& words,
+                              LineFault& fault) {
+  WordCursor cursor(words, value.size());
+  return read_string(value, 0, false, cursor, fault);
+}
+
+}  // namespace psdrv::script

@@ -1,0 +1,34 @@
+// The lists of a script line's fields: int=ITEMS (numbers and strings) and
+// pts=X,Y,... (numbers in pairs), and the strings that file= takes. Each
+// appends its words to an array in place, so that reading a line copies
+// nothing but its words, and says which item or byte is wrong.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "line_fault.h"
+
+namespace psdrv::script {
+
+// int=ITEMS: numbers and strings separated by commas, appended to array.
+// With as_text, the strings are UTF-8 text: each character gives its code
+// in code page 437, the driver's character set (code_page_437.h), and a
+// character the code page lacks, or bytes that are not UTF-8, are a fault
+// at their column. Without it a string gives its bytes as written. \xHH
+// gives any byte either way.
+bool read_int_items(std::string_view value, bool as_text, std::vector<std::int16_t>& array,
+                    LineFault& fault);
+
+// pts=X,Y,...: numbers only, in pairs, appended to array.
+bool read_points(std::string_view value, std::vector<std::int16_t>& array, LineFault& fault);
+
+// The string that starts at value[0] (an opening quote), its bytes
+// appended to words; returns the position behind its closing quote, or
+// kFault.
+std::size_t read_string_words(std::string_view value, std::vector<std::int16_t>& words,
+                              LineFault& fault);
+
+}  // namespace psdrv::script
