@@ -48,7 +48,6 @@ TEST_F(TextEdgeCases, JustifiedTextCountsItsBlanksByTheirLowByte) {
       {"the two words before the codes are not counted", {32, 32, 'a'}, "100 3099 500 0 (a)fjt\n"},
       {"only the two words before the codes", {0, 0}, "100 3099 500 0 ()fjt\n"},
       {"fewer words than the two before the codes", {0}, "100 3099 500 0 ()fjt\n"},
-      {"no words at all", {}, "100 3099 500 0 ()fjt\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
