@@ -1,7 +1,9 @@
 // Image rules at their edges: the grey flag of word 8, which only a header
-// of more than eight words holds (and only its bit 0), and the fits whose
-// comparisons meet a size exactly, with pixels whose shape makes the two
-// roundings of an aspect conversion not come back to where they started.
+// of more than eight words holds (and only its bit 0), the host's points
+// after an image, options given as any word other than 0, the fits whose
+// comparisons meet a size exactly (with pixels whose shape makes the two
+// roundings of an aspect conversion not come back to where they started),
+// a file one line short, and a pattern of no bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +18,17 @@ namespace {
 using encoder::ImageFileWriter;
 using encoder::ImageHeader;
 
-class ImageEdgeCases : public ImageTest {};
+class ImageEdgeCases : public ImageTest {
+ protected:
+  // The fast form's scan lines that escape 23 wrote for the file.
+  std::string fast_scan_lines(const std::vector<std::uint8_t>& bytes) {
+    const std::string text = image_of(bytes, {0, 0, 99, 99});
+    const std::size_t start = text.find("]fstimg\n");
+    const std::size_t end = text.rfind("restore gr ");
+    if (start == std::string::npos || end == std::string::npos) return "<no image: " + text + ">";
+    return text.substr(start + 8, end - start - 8);
+  }
+};
 
 // A 3-plane image of one white pixel: a grey image writes its level 7 shifted
 // to 14 ("E"), a colour image the grey map's white ("F"); then the padding
@@ -114,6 +126,48 @@ TEST_F(ImageEdgeCases, FitsWhoseComparisonsMeetTheRectangleExactly) {
     EXPECT_EQ(state.place_right - state.place_left + 1, c.width);
     EXPECT_EQ(state.place_bottom - state.place_top + 1, c.height);
   }
+}
+
+// The three switches of escape 23 are on for every word but 0.
+TEST_F(ImageEdgeCases, EveryWordButZeroSwitchesAnOptionOn) {
+  ImageFileWriter w;
+  w.header(header_of(100, 100));
+  for (int line = 0; line < 100; ++line) w.solid(false, 13);
+  put_image(w.bytes());
+  struct Case {
+    ImageOptions options;
+    int width, height;  // of 100 x 100 pixels in 200 x 300 units
+  } cases[] = {
+      {{-1, 0, 0, 0, 0}, 200, 200}, {{2, 0, 0, 0, 0}, 200, 200},
+      {{1, -1, 0, 0, 0}, 100, 100}, {{1, 256, 0, 0, 0}, 100, 100},
+      {{1, 0, -1, 0, 0}, 100, 100}, {{1, 0, -32768, 0, 0}, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.aspect * 1000000 + c.options.whole_x * 1000 + c.options.whole_y);
+    EXPECT_NE(image({100, 200, 299, 499}, c.options), "");
+    EXPECT_EQ(state.place_right - state.place_left + 1, c.width);
+    EXPECT_EQ(state.place_bottom - state.place_top + 1, c.height);
+  }
+}
+
+// A file that ends where a scan line would start owes the lines that are
+// left: one white line stands for them, with a record only when it stands
+// for more than one.
+TEST_F(ImageEdgeCases, AFileThatEndsOneLineShortEndsInAWhiteLineWithoutARecord) {
+  ImageFileWriter w;
+  w.header(header_of(8, 2));
+  w.solid(true, 1);
+  EXPECT_EQ(fast_scan_lines(w.bytes()), "0 00\n0 ff\n");
+}
+
+// A pattern run covers its length times its repeats: with a pattern length
+// of 0 it covers nothing and is read and dropped.
+TEST_F(ImageEdgeCases, APatternRunOfPatternLengthZeroCoversNothing) {
+  ImageFileWriter w;
+  w.header(header_of(8, 1, 1, 0));
+  w.raw({0x00, 0x05});  // a pattern run of five repeats of no bytes
+  w.solid(true, 1);
+  EXPECT_EQ(fast_scan_lines(w.bytes()), "0 00\n");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Text rules at their edges: a change of size mode with scales that happen
 // to be equal, justified text whose blanks are words above 255 or that has
-// no codes at all, alpha text of words above 255, a command code at the very
-// end of an alpha text call (with a word left behind the call's count by an
-// earlier call), and escape 21's height across the whole coordinate range.
+// fewer words than its two before the codes, alpha text runs ended by every
+// control word, effect commands that switch one bit each, words above 255,
+// a command code at the very end of a call (with a word left behind the
+// call's count by an earlier call), and escape 21's height across the whole
+// coordinate range.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,6 +54,33 @@ TEST_F(TextEdgeCases, JustifiedTextCountsItsBlanksByTheirLowByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(justified(c.words), crlf(c.written));
+  }
+}
+
+// Every word below 32 but the tab ends the run before it, code 0 and
+// negative words included, even where it does nothing else.
+TEST_F(TextEdgeCases, EveryControlWordEndsTheAlphaRunBeforeIt) {
+  alpha_text(text_codes("x"));
+  for (const std::int16_t word : {0, 1, 7, 31, -5, -32768}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(alpha_text({'a', word, 'b'}), crlf("(a) atext\n(b) atext\n"));
+  }
+}
+
+// Each effect command switches its own bit and no other.
+TEST_F(TextEdgeCases, EachEffectCommandSwitchesItsOwnBit) {
+  alpha_text(text_codes("x"));
+  const std::vector<std::int16_t> all_on = {18, '0', 18, '2', 18, '4', 18, 'E'};
+  struct Case {
+    char off;
+    std::int16_t left;  // the effects after it, from all four on
+  } cases[] = {{'1', 14}, {'F', 13}, {'3', 11}, {'5', 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.off);
+    alpha_text(all_on);
+    ASSERT_EQ(state.alpha_effects, 15);
+    alpha_text({18, c.off});
+    EXPECT_EQ(state.alpha_effects, c.left);
   }
 }
 
