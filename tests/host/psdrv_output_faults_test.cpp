@@ -450,15 +450,16 @@ TEST_F(OutputFaults, TheDosNameComnSendsTheDocumentUnchangedThroughARawTty) {
 
 TEST_F(OutputFaults, WaitingForAMissingDeviceSleepsBetweenTries) {
   // Each wait keeps its length in the clock's seconds; the clock runs sped up
-  // so that it lasts about one second, and the time bound is shorter than
-  // the parallel port's real 30.
+  // so that it lasts one and a half or two seconds, long enough to tell a
+  // sleeping wait from a busy one, and the time bound is shorter than the
+  // parallel port's real 30.
   struct Case {
     const char* option;
     int port;
     int clock_rate;
     double at_least;  // seconds of the clock: the wait keeps its timing
   };
-  const Case cases[] = {{"--com", 1, 3, 2.0}, {"--lpt", 2, 30, 28.0}};
+  const Case cases[] = {{"--com", 1, 2, 2.0}, {"--lpt", 2, 15, 28.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     RunOptions options = with_clock_rate(c.clock_rate);
