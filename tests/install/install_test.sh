@@ -59,7 +59,10 @@ cmake --build "$tmp/consumer" >/dev/null
 check_host cmake "$tmp/consumer/c_host"
 
 # The installed psdrv, its driver files and the shipped example.
-"$prefix/bin/psdrv" --help | grep -q "(default $prefix/share/psdrv)" ||
+# Whole, then searched: grep -q leaves at its first match, and the rest of
+# the help would meet a closed pipe.
+"$prefix/bin/psdrv" --help > "$tmp/help.txt"
+grep -q "(default $prefix/share/psdrv)" "$tmp/help.txt" ||
   fail "the installed psdrv does not default to the installed driver files"
 mkdir -p "$tmp/example"
 (cd "$tmp/example" && setsid -w "$prefix/bin/psdrv" "$prefix/share/doc/psdrv/examples/shapes.calls") ||
