@@ -30,9 +30,9 @@ class ImageEdgeCases : public ImageTest {
   }
 };
 
-// A 3-plane image of one white pixel: a grey image writes its level 7 shifted
-// to 14 ("E"), a colour image the grey map's white ("F"); then the padding
-// digit of the odd line.
+// A 4-plane image of one pixel whose value is 2 (planes 0, 1 and 3 set): a
+// grey image writes the level 2, a colour image the grey map's 12 ("C");
+// then the padding digit of the odd line.
 TEST_F(ImageEdgeCases, TheGreyFlagIsBitZeroOfAWordEightThatTheHeaderHolds) {
   struct Case {
     const char* what;
@@ -40,18 +40,18 @@ TEST_F(ImageEdgeCases, TheGreyFlagIsBitZeroOfAWordEightThatTheHeaderHolds) {
     std::uint16_t word8;  // written only for a header of 9 words
     const char* line;
   } cases[] = {
-      {"grey flag set", 9, 1, "0 E0\n"},
-      {"an 8-word header after it: its word 8 is none", 8, 0, "0 F0\n"},
-      {"word 8 without bit 0", 9, 0xFFFE, "0 F0\n"},
-      {"word 8 of bit 0 among others", 9, 0x8001, "0 E0\n"},
-      {"grey flag clear", 9, 0, "0 F0\n"},
+      {"grey flag set", 9, 1, "0 20\n"},
+      {"an 8-word header after it: its word 8 is none", 8, 0, "0 C0\n"},
+      {"word 8 without bit 0", 9, 0xFFFE, "0 C0\n"},
+      {"word 8 of bit 0 among others", 9, 0x8001, "0 20\n"},
+      {"grey flag clear", 9, 0, "0 C0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ImageFileWriter w;
-    for (int word : {1, c.header_words, 3, 1, 1, 1, 1, 1}) w.word(static_cast<std::uint16_t>(word));
+    for (int word : {1, c.header_words, 4, 1, 1, 1, 1, 1}) w.word(static_cast<std::uint16_t>(word));
     if (c.header_words == 9) w.word(c.word8);
-    for (int plane = 0; plane < 3; ++plane) w.solid(false, 1);
+    for (const bool black : {true, true, false, true}) w.solid(black, 1);
     const std::string text = image_of(w.bytes(), {0, 0, 9, 9});
     const std::size_t start = text.find("]grayimg\n");
     ASSERT_NE(start, std::string::npos) << text;
@@ -143,7 +143,8 @@ TEST_F(ImageEdgeCases, EveryWordButZeroSwitchesAnOptionOn) {
       {{1, 0, -1, 0, 0}, 100, 100}, {{1, 0, -32768, 0, 0}, 100, 100},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.options.aspect * 1000000 + c.options.whole_x * 1000 + c.options.whole_y);
+    SCOPED_TRACE(std::to_string(c.options.aspect) + " " + std::to_string(c.options.whole_x) + " " +
+                 std::to_string(c.options.whole_y));
     EXPECT_NE(image({100, 200, 299, 499}, c.options), "");
     EXPECT_EQ(state.place_right - state.place_left + 1, c.width);
     EXPECT_EQ(state.place_bottom - state.place_top + 1, c.height);

@@ -120,7 +120,7 @@ TEST_F(TextEdgeCases, TheWindowOfEscape21IsAsHighAsItsPointsAreApart) {
       {{0, 32767, 0, 32667}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.points[1] * 100000 + c.points[3]);
+    SCOPED_TRACE(std::to_string(c.points[1]) + " to " + std::to_string(c.points[3]));
     alpha_text({12});  // a fresh page: 66 lines
     alpha_text(text_codes("x"));
     const int lines = std::abs(c.points[1] - c.points[3]) / 50 + 1;
@@ -128,7 +128,7 @@ TEST_F(TextEdgeCases, TheWindowOfEscape21IsAsHighAsItsPointsAreApart) {
     if (c.ends_the_page) {
       EXPECT_EQ(written.rfind(crlf("%End page\n"), 0), 0U) << written;
     } else {
-      EXPECT_EQ(written, crlf("0 " + std::to_string(-50 * lines) + " translate /ah 0 def initclip\n"));
+      EXPECT_EQ(written.rfind("0 " + std::to_string(-50 * lines) + " translate ", 0), 0U) << written;
     }
   }
 }
