@@ -126,6 +126,8 @@ TEST_F(FilledRectangle, CornersAsGiven) {
       // At the largest coordinate the extra unit goes back, not round.
       {"no width at the edge", flat({{32767, 100}, {32767, 200}}),
        "32767 3199 32766 3199 32766 3099 32767 3099 fa\n"},
+      {"no height at the edge", flat({{10, 32767}, {20, 32767}}),
+       "10 -29468 20 -29468 20 -29467 10 -29467 fa\n"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -66,6 +66,14 @@ class Reader {
   std::thread thread_;
 };
 
+// The test setting of the Linux clock: its seconds run this many times as
+// fast, so that a printer's wait of 30 (or 3) seconds lasts about one.
+RunOptions with_clock_rate(int rate) {
+  RunOptions options;
+  options.environment = {{"PSDRV_TEST_CLOCK_RATE", std::to_string(rate)}};
+  return options;
+}
+
 class OutputFaults : public PsdrvBinary {
  protected:
   OutputFaults() { signal(SIGPIPE, SIG_IGN); }  // the test's own pipes
@@ -314,9 +322,10 @@ TEST_F(OutputFaults, RepliesIntoAClosedPipeEndTheRunWithStatusOne) {
 TEST_F(OutputFaults, AParallelFifoWhoseReaderLeavesAlertsAndEndsWithStatusOne) {
   const fs::path fifo = make_fifo("lp.fifo");
   Reader reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 100);
-  RunOptions options;
+  // The printer is given its 30 seconds, on a clock 30 times as fast.
+  RunOptions options = with_clock_rate(30);
   options.input = open_port_call(2) + many_pages(50) + kClose;
-  options.time_bound = 90;  // the printer is given its 30 seconds
+  options.time_bound = 20;
   const RunResult r = run({"--lpt", "1=" + fifo.string()}, options);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 1) << "not killed by SIGPIPE: " << r.err;
@@ -366,7 +375,7 @@ class Pty {
 TEST_F(OutputFaults, ASerialLineThatHangsUpAlertsAndSwitchesTheOutputOff) {
   Pty pty;
   Reader printer(pty.take_master(), 300);  // takes 300 bytes, then hangs up
-  RunOptions options;
+  RunOptions options = with_clock_rate(3);  // its 3 seconds last one
   options.input = open_port_call(1) + many_pages(20) + kClose;
   options.time_bound = 40;
   const RunResult r = run({"--com", "1=" + pty.slave()}, options);
@@ -441,23 +450,29 @@ TEST_F(OutputFaults, TheDosNameComnSendsTheDocumentUnchangedThroughARawTty) {
 
 // A FIFO that no program reads is a printer that is there but does not
 // answer: the driver waits for it, and lets the processor go between tries.
+// Each wait keeps its length in the clock's seconds; the clock runs sped up
+// so that it lasts one and a half or two seconds, long enough to tell a
+// sleeping wait from a busy one, and the time bound is shorter than the
+// parallel port's real 30.
 TEST_F(OutputFaults, WaitingForADeviceThatDoesNotAnswerSleepsBetweenTries) {
   struct Case {
     const char* option;
     int port;
-    double at_least;  // the wait keeps its timing
+    int clock_rate;
+    double at_least;  // seconds of the clock: the wait keeps its timing
   };
-  const Case cases[] = {{"--com", 1, 2.0}, {"--lpt", 2, 28.0}};
+  const Case cases[] = {{"--com", 1, 2, 2.0}, {"--lpt", 2, 15, 28.0}};
   const fs::path fifo = make_fifo("silent.fifo");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
-    RunOptions options;
+    RunOptions options = with_clock_rate(c.clock_rate);
     options.input = open_port_call(c.port) + kPage + kClose;
-    options.time_bound = 90;
+    options.time_bound = 15;
     const RunResult r = run({c.option, "1=" + fifo.string()}, options);
+    EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1) << r.err;
     expect_one_alert(r, 0);
-    EXPECT_GE(r.wall_seconds, c.at_least);
+    EXPECT_GE(r.wall_seconds, c.at_least / c.clock_rate);
     EXPECT_LT(r.cpu_seconds, 0.1 * r.wall_seconds + 0.5) << "busy waiting";
   }
 }

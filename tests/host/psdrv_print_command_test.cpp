@@ -105,11 +105,13 @@ TEST_F(PrintCommand, ACommandThatFailsAtTheEndIsAnOutputFailure) {
 }
 
 // A command that stops reading is a printer that does not respond (the
-// serial port's 3 seconds; the parallel port waits its 30 as for a printer).
+// serial port's 3 seconds, here on a clock three times as fast; the parallel
+// port waits its 30 as for a printer).
 TEST_F(PrintCommand, ACommandThatStopsReadingAlertsAndEndsWithStatusOne) {
   std::string pages;
   for (int i = 0; i < 20; ++i) pages += kPage;
   RunOptions options;
+  options.environment = {{"PSDRV_TEST_CLOCK_RATE", "3"}};
   options.input = open_port_call(1) + pages + kClose;
   options.time_bound = 30;
   const RunResult r = run({"--com", "1=|head -c 100 > /dev/null"}, options);

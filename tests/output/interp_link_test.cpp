@@ -210,6 +210,22 @@ TEST_F(InterpLink, CloseRunsAfterAFailureAndTheRestOfTheJobIsDropped) {
   EXPECT_EQ(memory.outstanding(), 0);
 }
 
+// A run of bytes whose first part fills the buffer and fails to be sent:
+// the bytes after an end-of-job byte in the same run are lost with the
+// rest of the job, and never reach the interpreter at the close.
+TEST_F(InterpLink, AFailureInARunDropsItsPartsAfterAnEndOfJobByte) {
+  open();
+  interp.send_replies = {R | kFatal};
+  const std::string run = std::string(1025, 'x') + "\x04" + "late" + "\x04" + "later";
+  out_bytes(reinterpret_cast<const std::uint8_t*>(run.data()), run.size());
+  EXPECT_EQ(alert_texts(), std::vector<std::string>{kFatalText});
+  EXPECT_EQ(state.out_count, 0);
+  channel_close();
+  ASSERT_EQ(interp.blocks.size(), 3u);
+  EXPECT_TRUE(interp.blocks[1].data.empty()) << text_of(interp.blocks[1]);
+  EXPECT_TRUE(interp.blocks[2].data.empty());
+}
+
 struct FlushCase {
   const char* what;
   std::deque<std::uint8_t> statuses;
@@ -248,6 +264,8 @@ TEST_F(InterpLink, FlushWalksStatusMessagesAndSends) {
       {"bit 3 after a send", {}, {}, {R | kFatal}, {}, "SB", {kFatalText}, true},
       {"bit 3 beats bit 4 after a send", {}, {}, {R | kFatal | kProcessing | kWaiting}, {}, "SB",
        {kFatalText}, true},
+      {"bit 0 beats bit 3 after a send: the block again", {}, {}, {R | kAgain | kFatal, R}, {},
+       "SBB", {}, false},
       // Errors at the wait.
       {"bit 4 at the wait", {R | kProcessing}, {}, {}, {}, "S", {kProcessingText}, true},
       {"bit 3 at the wait", {R | kFatal}, {}, {}, {}, "S", {kFatalText}, true},
@@ -267,6 +285,9 @@ TEST_F(InterpLink, FlushWalksStatusMessagesAndSends) {
        {kRetryText}, true},
       {"bit 2 after a message, retried", {R | kWaiting, R}, {{1, R | kRetryable}}, {}, {2},
        "SMSB", {kRetryText}, false},
+      {"only the last message of a group is looked at", {R | kWaiting, R | kWaiting, R | kWaiting},
+       {{kMessageGroupStart, R}, {1, R | kFatal}, {kMessageGroupEnd, R | kAgain}}, {}, {},
+       "SMSMSMB", {}, false},
       {"bit 3 after a drained group", {R | kWaiting, R | kWaiting},
        {{kMessageGroupStart, R}, {kMessageGroupEnd, R | kFatal}}, {}, {}, "SMSM", {kFatalText},
        true},
