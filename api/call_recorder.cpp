@@ -96,14 +96,18 @@ void CallRecorder::record_call(const std::int16_t* control, const std::int16_t* 
   call.opcode = control[kCtlOpcode];
   call.sub_function = control[kCtlSubFunction];
 
-  const auto int_count = static_cast<std::uint16_t>(control[kCtlIntInCount]);
-  const std::size_t words = int_in != nullptr ? std::min<std::size_t>(int_count, kMaxIntIn) : 0;
-  call.int_in.assign(int_in, int_in + words);
+  // An array the host did not hand over counts as empty, as the driver
+  // takes it: a count of 0, no nint= or npts=.
+  const auto int_count =
+      int_in != nullptr ? static_cast<std::uint16_t>(control[kCtlIntInCount]) : std::uint16_t{0};
+  const std::size_t words = std::min<std::size_t>(int_count, kMaxIntIn);
+  if (words != 0) call.int_in.assign(int_in, int_in + words);
   if (int_count != words) call.int_count = int_count;
 
-  const auto pts_count = static_cast<std::uint16_t>(control[kCtlPtsInCount]);
-  const std::size_t points = pts_in != nullptr ? std::min<std::size_t>(pts_count, kMaxPtsIn) : 0;
-  call.pts_in.assign(pts_in, pts_in + 2 * points);
+  const auto pts_count =
+      pts_in != nullptr ? static_cast<std::uint16_t>(control[kCtlPtsInCount]) : std::uint16_t{0};
+  const std::size_t points = std::min<std::size_t>(pts_count, kMaxPtsIn);
+  if (points != 0) call.pts_in.assign(pts_in, pts_in + 2 * points);
   if (pts_count != points) call.pts_count = pts_count;
 
   if (control[kCtlHandle] != handle_) call.handle = control[kCtlHandle];

@@ -99,7 +99,8 @@ int psdrv_load(const char *driver_dir) PSDRV_NOEXCEPT;
  *   the handle, 0 when the open failed.
  * int_in, pts_in: read only, control[3] words and control[1] x, y pairs; the
  *   driver reads at most PSDRV_INT_IN_MAX words and PSDRV_PTS_IN_MAX points
- *   of them. Either may be NULL when its count is 0.
+ *   of them. Either may be NULL: the driver, and a recording, then take its
+ *   count as 0.
  * int_out, pts_out: room for PSDRV_INT_OUT_WORDS words and
  *   PSDRV_PTS_OUT_POINTS points; either may be NULL when the host wants
  *   nothing back in it.

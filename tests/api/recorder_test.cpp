@@ -6,6 +6,7 @@
 #include <psdrv/psdrv.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 #include "api_fixture.h"
@@ -94,6 +95,40 @@ TEST_F(RecorderNotes, SettingsAndAlertAnswersAreNotedAndSessionsAppended) {
                                "opened|"));
   const std::string head = "# psdrv_load:";
   EXPECT_NE(calls.find(head), calls.rfind(head)) << "two sessions, one after the other";
+}
+
+// An array the host hands over as NULL holds no words, whatever its count:
+// the driver draws nothing from the previous call's points, and the
+// recording writes the call as one with no points, so the replay makes the
+// same document.
+TEST_F(RecorderNotes, ANullArrayIsEmptyForTheDriverAndTheRecording) {
+  load();
+  ASSERT_EQ(host_.open(dir_.at("NULL.PS")), 1);
+  host_.polyline();
+  for (const std::int16_t opcode : {std::int16_t{6}, std::int16_t{7}, std::int16_t{9}}) {
+    host_.control = {opcode, 3, 0, 2, 0, 0, host_.handle};
+    psdrv_call(host_.control.data(), nullptr, nullptr, host_.int_out.data(),
+               host_.pts_out.data());
+  }
+  host_.close();
+  psdrv_unload();
+  unsetenv(kRecordVariable);
+
+  const std::string calls = dir_.read("calls.txt");
+  EXPECT_THAT(calls, HasSubstr("\npolyline\npolymarker\nfill_area\nclose_workstation\n"));
+  const std::string document = dir_.read("NULL.PS");
+  EXPECT_THAT(document, HasSubstr(kDocumentEnd));
+  // The one polyline's path, written once.
+  const std::size_t path = document.find(" path\r\n");
+  ASSERT_NE(path, std::string::npos);
+  EXPECT_EQ(document.find(" path\r\n", path + 1), std::string::npos);
+
+  // The replay writes the same name afresh.
+  std::filesystem::rename(dir_.at("NULL.PS"), dir_.at("host.ps"));
+  const ProgramRun replay = run_program(
+      {PSDRV_BINARY, "--driver-dir", PSDRV_SOURCE_DRIVER_DIR, dir_.at("calls.txt")}, dir_.path());
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_TRUE(document == dir_.read("NULL.PS")) << "the replay differs";
 }
 
 TEST_F(RecorderNotes, AFileThatCannotBeWrittenLeavesTheDriverWorking) {
