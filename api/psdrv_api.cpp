@@ -7,6 +7,7 @@
 #include <psdrv/psdrv.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "host_alerts.h"
 #include "interpreter_defaults.h"
 #include "linux_services.h"
+#include "quoted.h"
 #include "platform/linux/linux_parallel.h"
 #include "platform/linux/linux_serial.h"
 #include "sigpipe_hold.h"
@@ -48,15 +50,36 @@ struct LoadedDriver {
   std::unique_ptr<CallRecorder> recorder;
   HostAlerts alerts;
   host::LinuxServices services;
+  // The process that loaded the driver: the only one whose documents these are.
+  pid_t owner = getpid();
 };
 
 std::unique_ptr<LoadedDriver> loaded;
+// The driver of the process this one was forked from. Its buffers, files and
+// interpreter job are the parent's: a child that delivered them (at its exit,
+// say, after a failed exec) would write the parent's bytes a second time. It
+// is kept, never used, so that nothing of it is closed or flushed here.
+LoadedDriver* inherited = nullptr;
 std::atomic<bool> busy{false};
 // Calls without a driver are reported once between a load and an unload.
 bool reported_unloaded_call = false;
 
 void message(const char* function, std::string_view text) {
-  std::fprintf(stderr, "psdrv: %s: %.*s\n", function, static_cast<int>(text.size()), text.data());
+  // The text may hold what the host passed in (a path): shown escaped.
+  const std::string shown = host::escaped(text);
+  std::fprintf(stderr, "psdrv: %s: %s\n", function, shown.c_str());
+}
+
+// Puts aside a driver that another process loaded, saying so once; true when
+// there was one.
+bool set_aside_inherited(const char* function) {
+  if (loaded == nullptr || loaded->owner == getpid()) return false;
+  inherited = loaded.release();
+  reported_unloaded_call = true;
+  message(function, "the driver was loaded by the process this one was forked from; its "
+                    "documents are that process's, and this one makes no call until it loads "
+                    "a driver of its own (psdrv_load)");
+  return true;
 }
 
 int fail(const char* function, std::string_view text) {
@@ -102,6 +125,7 @@ int guarded(const Entry& entry, Body body) noexcept {
 }
 
 LoadedDriver* loaded_driver(const char* function) {
+  if (set_aside_inherited(function)) return nullptr;
   if (loaded == nullptr) message(function, "no driver is loaded (call psdrv_load first)");
   return loaded.get();
 }
@@ -143,7 +167,10 @@ void start_recording(LoadedDriver& driver, const std::string& driver_dir) {
 }
 
 void unload_driver() {
-  if (loaded == nullptr) return;
+  if (loaded == nullptr || loaded->owner != getpid()) {
+    if (loaded != nullptr) inherited = loaded.release();
+    return;
+  }
   // The document still open may raise an alert while it is delivered, so
   // the alerts and the recorder must still be there.
   loaded->services.unload();
@@ -243,6 +270,7 @@ int psdrv_load(const char* driver_dir) noexcept {
 int16_t psdrv_call(int16_t* control, int16_t* int_in, int16_t* pts_in, int16_t* int_out,
                    int16_t* pts_out) noexcept {
   const Entry entry("psdrv_call");
+  if (entry) set_aside_inherited(entry.function());
   if (!entry || loaded == nullptr || control == nullptr) {
     if (entry && !reported_unloaded_call) {
       message(entry.function(), loaded == nullptr ? "no driver is loaded; no call is made"

@@ -34,6 +34,11 @@
  *   an output whose reader has gone (a pipe, a FIFO) is an output failure
  *   with its alert, not the end of the host; a SIGPIPE raised meanwhile is
  *   taken off again before the function returns.
+ * - A driver belongs to the process that loaded it. A process forked from it
+ *   (before an exec, say) has no driver: its first psdrv_ function says so
+ *   on standard error and fails as without one, and its exit delivers
+ *   nothing, so the parent's document is written once. It may load a
+ *   driver of its own.
  * - With the environment variable PSDRV_RECORD=FILE set when psdrv_load is
  *   called, every call is appended to FILE as a call script that the psdrv
  *   command replays to the same bytes (see psdrv(1)).
