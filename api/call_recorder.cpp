@@ -6,6 +6,7 @@
 #include "call_recorder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,10 +19,14 @@
 #include "call_script_writer.h"
 #include "core/call_arrays.h"
 #include "core/limits.h"
+#include "quoted.h"
 
 namespace psdrv::api {
 namespace {
 
+// How long a line waits for a reader that is behind (a FIFO's, a
+// terminal's) before the recording stops.
+constexpr int kReaderPatienceMs = 1000;
 
 // Bytes of an alert outside printable ASCII, as \xHH, so that the comment
 // stays one line and says exactly what was shown.
@@ -55,10 +60,19 @@ std::string shell_quoted(std::string_view text) {
   return out;
 }
 
-std::unique_ptr<CallRecorder> CallRecorder::open(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+std::unique_ptr<CallRecorder> CallRecorder::open(const std::string& path, const Admit& admit,
+                                                 std::string& error) {
+  // Without waiting: a FIFO without a reader cannot be opened, as for the
+  // driver's outputs.
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = errno == ENXIO ? "it is a FIFO without a reader" : std::strerror(errno);
+    return nullptr;
+  }
+  if (std::optional<std::string> refused = admit(fd)) {
+    ::close(fd);
+    error = std::move(*refused);
     return nullptr;
   }
   std::error_code ec;
@@ -125,9 +139,19 @@ void CallRecorder::write_line(std::string line) {
   while (!rest.empty()) {
     const ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
+    // A reader that is behind gets a moment; one that takes nothing for
+    // kReaderPatienceMs stops the recording, never the host.
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd_, POLLOUT, 0};
+      if (poll(&p, 1, kReaderPatienceMs) > 0) continue;
+      errno = EAGAIN;
+    }
     if (n <= 0) {
+      const char* reason = n == 0           ? "nothing written"
+                           : errno == EAGAIN ? "its reader takes nothing"
+                                             : std::strerror(errno);
       std::fprintf(stderr, "psdrv: cannot record the calls to '%s': %s; recording stops\n",
-                   path_.c_str(), n < 0 ? std::strerror(errno) : "nothing written");
+                   host::escaped(path_).c_str(), reason);
       failed_ = true;
       return;
     }

@@ -156,7 +156,9 @@ void start_recording(LoadedDriver& driver, const std::string& driver_dir) {
   const char* path = std::getenv(kRecordVariable);
   if (path == nullptr || path[0] == '\0') return;
   std::string error;
-  driver.recorder = CallRecorder::open(path, error);
+  host::LinuxServices& services = driver.services;
+  driver.recorder = CallRecorder::open(
+      path, [&services](int fd) { return services.admit_output(fd); }, error);
   if (driver.recorder == nullptr) {
     message("psdrv_load", std::string("cannot record the calls to '") + path + "': " + error +
                               "; the calls are not recorded");

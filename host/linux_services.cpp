@@ -202,6 +202,11 @@ std::optional<std::string> LinuxServices::set_parallel_command(unsigned number,
   return backends_->set_port_command("LPT", number, command, false);
 }
 
+std::optional<std::string> LinuxServices::admit_output(int fd) {
+  if (backends_->guard.admit_writer(fd)) return std::nullopt;
+  return "it is one of the driver's own files";
+}
+
 void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& device,
                                     [[maybe_unused]] const std::string& output_file) {
 #ifdef PSDRV_HAVE_GHOSTSCRIPT

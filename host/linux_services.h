@@ -72,6 +72,11 @@ class LinuxServices {
   std::optional<std::string> set_serial_command(unsigned number, const std::string& command);
   std::optional<std::string> set_parallel_command(unsigned number, const std::string& command);
 
+  // An output of the host's own (the call recorder's file), just opened:
+  // refused, with the reason, when it is one of the driver's files;
+  // otherwise the driver never reads it.
+  std::optional<std::string> admit_output(int fd);
+
   // Where the services' own notes go (which port's command failed, and
   // why): standard error, for psdrv; none: they are not shown.
   void set_notes(std::ostream* notes) { notes_ = notes; }

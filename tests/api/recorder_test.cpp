@@ -4,7 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <psdrv/psdrv.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -129,6 +134,69 @@ TEST_F(RecorderNotes, ANullArrayIsEmptyForTheDriverAndTheRecording) {
       {PSDRV_BINARY, "--driver-dir", PSDRV_SOURCE_DRIVER_DIR, dir_.at("calls.txt")}, dir_.path());
   ASSERT_EQ(replay.status, 0) << replay.err;
   EXPECT_TRUE(document == dir_.read("NULL.PS")) << "the replay differs";
+}
+
+// The recording is an output like the driver's: never one of the driver's
+// files (a recording into ps1.pre broke every later document), and a FIFO
+// only while it has a reader, without waiting for one.
+TEST_F(RecorderNotes, TheRecordingIsNeverADriverFileNorAWait) {
+  dir_.make_dir("drv");
+  for (const char* file : {"ps1.pre", "ps2.pre", "PRTRERR.STR", "POSTSCPT.CNF"}) {
+    std::filesystem::copy_file(std::string(PSDRV_SOURCE_DRIVER_DIR) + "/" + file,
+                               dir_.at(std::string("drv/") + file));
+  }
+  const std::string preamble = dir_.read("drv/ps1.pre");
+  ASSERT_EQ(mkfifo(dir_.at("reader-less").c_str(), 0600), 0);
+  struct Case {
+    std::string recording;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir_.at("drv/ps1.pre"), "it is one of the driver's own files"},
+      {dir_.at("drv/../drv/PRTRERR.STR"), "it is one of the driver's own files"},
+      {dir_.at("reader-less"), "it is a FIFO without a reader"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recording);
+    setenv(kRecordVariable, c.recording.c_str(), 1);
+    // In a child of its own, so that a load that waited could not hold the
+    // tests: it is given ten seconds.
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          if (psdrv_load(dir_.at("drv").c_str()) != 0) std::_Exit(2);
+          HostArrays host;
+          if (host.open(dir_.at("REC.PS")) != 1) std::_Exit(4);
+          host.polyline();
+          host.close();
+          psdrv_unload();
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "psdrv: psdrv_load: cannot record the calls to '.*': " + std::string(c.reason) +
+            "; the calls are not recorded");
+  }
+  EXPECT_TRUE(dir_.read("drv/ps1.pre") == preamble) << "the preamble was written";
+  EXPECT_THAT(dir_.read("REC.PS"), HasSubstr(kDocumentEnd));
+}
+
+// A FIFO with a reader takes the recording.
+TEST_F(RecorderNotes, AFifoWithAReaderTakesTheRecording) {
+  const std::string fifo = dir_.at("calls.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  setenv(kRecordVariable, fifo.c_str(), 1);
+  load();
+  ASSERT_EQ(host_.open(dir_.at("FIFO.PS")), 1);
+  host_.close();
+  psdrv_unload();
+  char buffer[4096];
+  const ssize_t n = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
+  ASSERT_GT(n, 0);
+  EXPECT_THAT(std::string(buffer, static_cast<std::size_t>(n)),
+              HasSubstr("close_workstation\n# psdrv_unload\n"));
 }
 
 TEST_F(RecorderNotes, AFileThatCannotBeWrittenLeavesTheDriverWorking) {
