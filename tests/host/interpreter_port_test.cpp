@@ -11,6 +11,7 @@
 
 #include "interpreter_notes.h"
 #include "options.h"
+#include "report_lines.h"
 #include "psdrv_fixture.h"
 #include "support/render.h"
 
@@ -215,6 +216,50 @@ TEST(InterpreterNotes, FollowEveryAlertLineByLineWithoutControlCharacters) {
   EXPECT_EQ(report.str(), expected);
   notes.print();
   EXPECT_EQ(report.str(), expected) << "nothing new, nothing printed";
+}
+
+// Controls of the C1 range reach no terminal either: a single byte 9Bh is
+// a control sequence's start to a terminal of 8-bit characters, and U+009B
+// in UTF-8 to some others. Text in UTF-8 is kept.
+TEST(ShownLine, ControlsOfBothRangesBecomeQuestionMarks) {
+  struct Case {
+    const char* line;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"\x9b[32mgreen", "?[32mgreen"},
+      {"\xc2\x9b[33m\xc2\x80\xc2\x9f", "?[33m??"},
+      {"\x80\x85\x8d\x90\x9f", "?????"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x96\xa8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x96\xa8"},
+      {"\xc2\xa0nbsp \xe9t\xe9", "\xc2\xa0nbsp \xe9t\xe9"},  // no-break space; Latin-1 letters
+      {"cut \xe2\x82", "cut \xe2?"},                       // a sequence cut short
+      {"\xc0\x9b overlong", "\xc0? overlong"},
+      {"\x1b[31m\x07\x7f\tend", "?[31m??\tend"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(shown_line(c.line), c.shown);
+  }
+}
+
+// Through Ghostscript: what a document prints reaches standard error with
+// no control in it.
+TEST_F(InterpreterPort, TheInterpretersTextReachesTheTerminalWithoutControls) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  fs::create_directory(dir_ / "art");
+  write_file(dir_ / "art" / "SAY.EPS",
+             "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+             "(\\233[32mgreen \\302\\233[33mmore \\033[0m\\n) print flush psdrvnosuchname\n");
+  const std::string script = open_call("0x0003") +
+                             "include_postscript_file int=1,0,0,\"E:\\\\SAY.EPS\" "
+                             "pts=300,300,1000,1000\nupdate_workstation\nclose_workstation\n";
+  const RunResult r = run({"--drive", "E=" + (dir_ / "art").string()}, script);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("psdrv: interpreter: ?[32mgreen ?[33mmore ?[0m\n"), std::string::npos)
+      << r.err;
+  for (const char control : {'\x9b', '\x1b'}) {
+    EXPECT_EQ(r.err.find(control), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace
