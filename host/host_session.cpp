@@ -79,6 +79,7 @@ std::optional<std::string> HostSession::start() {
     }
   }
   services_->set_notes(interpreter_report_);
+  services_->set_interrupts(interrupts_);
   if (options_.preview) services_->set_document_tap(&tap_);
 
   if (options_.interpreter == InterpreterChoice::kGhostscript) {
@@ -133,59 +134,23 @@ HostSession::Outcome HostSession::run(const std::vector<ScriptCall>& calls,
 HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) {
   Outcome outcome;
   ScriptCall call;
+  // The run stops at the call in hand when the interrupt came during it, or
+  // before the next one.
   while (calls.next(call)) {
-    const std::uint16_t int_count = call.int_in_count();
-    const std::uint16_t pts_count = call.pts_in_count();
-
-    // The host's arrays, as long as the counts say; unlisted words are 0.
-    fill_array(int_in_, call.int_in, int_count);
-    fill_array(pts_in_, call.pts_in, 2 * static_cast<std::size_t>(pts_count));
-    std::array<std::int16_t, kIntOutWords> int_out{};
-    std::array<std::int16_t, 2 * kPtsOutPoints> pts_out{};
-
-    std::array<std::int16_t, kControlWords> control{};
-    control[kCtlOpcode] = call.opcode;
-    control[kCtlPtsInCount] = static_cast<std::int16_t>(pts_count);
-    control[kCtlIntInCount] = static_cast<std::int16_t>(int_count);
-    control[kCtlSubFunction] = call.sub_function;
-    control[kCtlHandle] = call.handle ? *call.handle : handle_;
-
-    const ParamBlock block{control.data(), int_in_.data(), pts_in_.data(), int_out.data(),
-                           pts_out.data()};
-    if (call.opcode == kOpcodeOpenWorkstation) {
-      // The document still open is delivered first, as the driver's open
-      // would deliver it, and is a document of its own.
-      if (document_open_) end_open_document();
-      tap_.begin_document();
+    if (!interrupted() && !make_call(call, replies, outcome)) break;
+    if (interrupted()) {
+      outcome.interrupted_at = call.line;
+      break;
     }
-    const std::int16_t result = services_->call(block);
-    if (call.opcode == kOpcodeOpenWorkstation) {
-      handle_ = control[kCtlHandle];
-      // A good open answers 1; a failed one leaves no document behind.
-      document_open_ = result == 1;
-      if (!document_open_) tap_.drop_document();
-    } else if (call.opcode == kOpcodeCloseWorkstation) {
-      document_open_ = false;
-      tap_.end_document();
-    }
-
-    if (replies != nullptr) {
-      errno = 0;
-      const std::size_t words =
-          std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlIntOutCount]), kIntOutWords);
-      const std::size_t points = std::min<std::size_t>(
-          static_cast<std::uint16_t>(control[kCtlPtsOutCount]), kPtsOutPoints);
-      *replies << format_reply(call.opcode, result, control[kCtlHandle],
-                               std::span(int_out.data(), words),
-                               std::span(pts_out.data(), 2 * points))
-               << '\n'
-               << std::flush;
-      if (!*replies) {
-        outcome.replies_failed_at = call.line;
-        outcome.replies_error = errno;
-        break;
-      }
-    }
+  }
+  if (outcome.interrupted_at != 0 && document_open_) {
+    // Stopped by the user: the document is closed as the script would have
+    // closed it, so that it ends with its trailer.
+    ScriptCall close;
+    close.opcode = kOpcodeCloseWorkstation;
+    close.line = outcome.interrupted_at;
+    make_call(close, nullptr, outcome);
+    outcome.interrupted_close = true;
   }
   if (document_open_) {
     end_open_document();
@@ -194,6 +159,58 @@ HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) 
   if (notes_) notes_->print();
   outcome.output_off = services_->output_off();
   return outcome;
+}
+
+bool HostSession::make_call(const ScriptCall& call, std::ostream* replies, Outcome& outcome) {
+  const std::uint16_t int_count = call.int_in_count();
+  const std::uint16_t pts_count = call.pts_in_count();
+
+  // The host's arrays, as long as the counts say; unlisted words are 0.
+  fill_array(int_in_, call.int_in, int_count);
+  fill_array(pts_in_, call.pts_in, 2 * static_cast<std::size_t>(pts_count));
+  std::array<std::int16_t, kIntOutWords> int_out{};
+  std::array<std::int16_t, 2 * kPtsOutPoints> pts_out{};
+
+  std::array<std::int16_t, kControlWords> control{};
+  control[kCtlOpcode] = call.opcode;
+  control[kCtlPtsInCount] = static_cast<std::int16_t>(pts_count);
+  control[kCtlIntInCount] = static_cast<std::int16_t>(int_count);
+  control[kCtlSubFunction] = call.sub_function;
+  control[kCtlHandle] = call.handle ? *call.handle : handle_;
+
+  const ParamBlock block{control.data(), int_in_.data(), pts_in_.data(), int_out.data(),
+                         pts_out.data()};
+  if (call.opcode == kOpcodeOpenWorkstation) {
+    // The document still open is delivered first, as the driver's open
+    // would deliver it, and is a document of its own.
+    if (document_open_) end_open_document();
+    tap_.begin_document();
+  }
+  const std::int16_t result = services_->call(block);
+  if (call.opcode == kOpcodeOpenWorkstation) {
+    handle_ = control[kCtlHandle];
+    // A good open answers 1; a failed one leaves no document behind.
+    document_open_ = result == 1;
+    if (!document_open_) tap_.drop_document();
+  } else if (call.opcode == kOpcodeCloseWorkstation) {
+    document_open_ = false;
+    tap_.end_document();
+  }
+
+  if (replies == nullptr) return true;
+  errno = 0;
+  const std::size_t words =
+      std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlIntOutCount]), kIntOutWords);
+  const std::size_t points =
+      std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlPtsOutCount]), kPtsOutPoints);
+  *replies << format_reply(call.opcode, result, control[kCtlHandle],
+                           std::span(int_out.data(), words), std::span(pts_out.data(), 2 * points))
+           << '\n'
+           << std::flush;
+  if (*replies) return true;
+  outcome.replies_failed_at = call.line;
+  outcome.replies_error = errno;
+  return false;
 }
 
 // Every byte the driver wrote reaches its device; the trailer is the

@@ -15,6 +15,7 @@
 #include "interpreter_notes.h"
 #include "options.h"
 #include "platform/alert_service.h"
+#include "platform/interrupt_service.h"
 
 namespace psdrv::host {
 
@@ -51,7 +52,15 @@ class HostSession {
     bool left_open = false;      // the script ended with the workstation open
     int replies_failed_at = 0;   // the script line whose reply could not be written
     int replies_error = 0;       // and the error (errno) that stopped it
+    int interrupted_at = 0;      // the script line where the user's interrupt stopped the run
+    bool interrupted_close = false;  // and the document then open was closed
   };
+
+  // The user's interrupt (see platform/interrupt_service.h), before
+  // start(); it must outlive the session. Once it comes, run() makes no
+  // further call of the script: the document still open is closed as close
+  // workstation closes it (its trailer is written), and the run stops.
+  void set_interrupts(InterruptService* interrupts) { interrupts_ = interrupts; }
 
   // Makes the calls in order as the source gives them; with replies set,
   // prints a reply line after each and stops at the first that cannot be
@@ -68,11 +77,16 @@ class HostSession {
 
  private:
   void end_open_document();
+  bool interrupted() const { return interrupts_ != nullptr && interrupts_->requested(); }
+  // Makes one call as the host makes it; false when its reply could not be
+  // written (the outcome says where).
+  bool make_call(const ScriptCall& call, std::ostream* replies, Outcome& outcome);
 
   Options options_;
   std::string driver_dir_;
   AlertService& alerts_;
   std::ostream* interpreter_report_;
+  InterruptService* interrupts_ = nullptr;
   // Declared before the services, which hold it as their alert service.
   std::optional<InterpreterNotes> notes_;
   DocumentTap tap_;

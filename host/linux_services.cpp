@@ -87,6 +87,11 @@ struct LinuxServices::Backends {
     parallel.set_guard(&guard);
   }
 
+  void set_interrupts(InterruptService* interrupts) {
+    serial.ports().set_interrupts(interrupts);
+    parallel.ports().set_interrupts(interrupts);
+  }
+
   std::optional<std::string> set_port(const char* kind, unsigned number, const std::string& device,
                                       bool serial_port) {
     const std::string name = kind + std::to_string(number) + ": " + host::quoted(device);
@@ -221,6 +226,28 @@ std::string LinuxServices::take_interpreter_text() {
   return {};
 }
 
+void LinuxServices::set_interrupts(InterruptService* interrupts) {
+  interrupts_ = interrupts;
+  backends_->set_interrupts(interrupts);
+}
+
+void LinuxServices::set_notes(std::ostream* notes) {
+  notes_ = notes;
+  // Which port's command psdrv goes on waiting for, and that an interrupt
+  // ends the wait.
+  const auto waiting = [this](const char* kind) {
+    return [this, kind](unsigned index, const std::string& command) {
+      if (notes_ == nullptr) return;
+      *notes_ << "psdrv: " << kind << index + 1 << ": waiting for the command "
+              << host::quoted(command)
+              << " to end (its input is closed; an interrupt ends it)\n"
+              << std::flush;
+    };
+  };
+  backends_->serial.ports().set_on_long_wait(waiting("COM"));
+  backends_->parallel.ports().set_on_long_wait(waiting("LPT"));
+}
+
 void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {
   unload();
   fresh_load();
@@ -233,6 +260,7 @@ void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {
   services.parallel = &backends_->parallel;
   backends_->alerts.set(&alerts, [this] { print_notes(); });
   services.alerts = &backends_->alerts;
+  services.interrupts = interrupts_;
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   services.interpreter = backends_->ghostscript.get();
 #endif
@@ -251,13 +279,13 @@ void LinuxServices::set_port_index(std::uint8_t port_index) {
 void LinuxServices::close_channel() {
   if (!installed_) return;
   channel_close();
-  end_port_commands();
+  end_port_commands(true);
 }
 
 void LinuxServices::unload() {
   if (!installed_) return;
   close_open_channel();
-  end_port_commands();
+  end_port_commands(true);
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   // A job the host left open still ends, so its output file is written.
   if (backends_->ghostscript) backends_->ghostscript->end_job();
@@ -281,13 +309,19 @@ void LinuxServices::print_notes() {
           << std::flush;
 }
 
-void LinuxServices::end_port_commands() {
+void LinuxServices::end_port_commands(bool document_end) {
   struct Ended {
     const char* kind;
     std::vector<PortCommandFailure> failures;
   };
-  const Ended ended[] = {{"COM", backends_->serial.end_commands()},
-                         {"LPT", backends_->parallel.end_commands()}};
+  // Once the output is off, no command can print its document any more.
+  const bool output_off = state.output_suppressed != 0;
+  const bool all = document_end || output_off;
+  LinuxSerial& serial = backends_->serial;
+  LinuxParallel& parallel = backends_->parallel;
+  const Ended ended[] = {
+      {"COM", all ? serial.end_commands(output_off) : serial.end_lost_commands()},
+      {"LPT", all ? parallel.end_commands(output_off) : parallel.end_lost_commands()}};
   bool failed = false;
   for (const Ended& port : ended) {
     for (const PortCommandFailure& failure : port.failures) {
@@ -301,7 +335,8 @@ void LinuxServices::end_port_commands() {
   // The document did not print: the user hears of it as of any output that
   // failed, unless the output was already switched off.
   if (failed && state.output_suppressed == 0) {
-    alert_error(kAlertWriteFailed);
+    // After the user's interrupt the note says enough: no alert is asked.
+    if (interrupts_ == nullptr || !interrupts_->requested()) alert_error(kAlertWriteFailed);
     raise_output_suppressed();
   }
 }
@@ -312,7 +347,8 @@ std::int16_t LinuxServices::call(const ParamBlock& block) {
   const bool closing = block.control != nullptr && block.control[kCtlOpcode] == kOpcodeCloseWorkstation;
   const std::int16_t result = driver_entry(block, 0, kDriverDirectoryBlock);
   print_notes();
-  if (closing && installed_) end_port_commands();
+  // A command lost during the call is told now, not at the document's end.
+  if (installed_) end_port_commands(closing);
   return result;
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/call_arrays.h"
 #include "platform/alert_service.h"
+#include "platform/interrupt_service.h"
 
 namespace psdrv::host {
 
@@ -79,7 +80,11 @@ class LinuxServices {
 
   // Where the services' own notes go (which port's command failed, and
   // why): standard error, for psdrv; none: they are not shown.
-  void set_notes(std::ostream* notes) { notes_ = notes; }
+  void set_notes(std::ostream* notes);
+  // The user's interrupt, which ends every wait of the driver and of the
+  // backends (see platform/interrupt_service.h), from the next load() on;
+  // null: none comes. It must outlive this object or the next load().
+  void set_interrupts(InterruptService* interrupts);
   // From the next load() on, every byte the driver delivers also goes
   // through tap, which must outlive this object or the next load(); null:
   // no tap.
@@ -117,9 +122,11 @@ class LinuxServices {
   std::int16_t call(const ParamBlock& block);
 
  private:
-  // Ends the commands that print through the ports; when one failed, the
-  // user is told with the note and alert 9, and the output is switched off.
-  void end_port_commands();
+  // Ends the commands that print through the ports: at a document's end
+  // every one; after another call those that were lost during it, and every
+  // one once the output is off. When one failed, the user is told with the
+  // note and alert 9, and the output is switched off.
+  void end_port_commands(bool document_end);
   // Prints what the services noted during a call (a DOS device name that
   // opens nothing): before the alert it explains, or after the call.
   void print_notes();
@@ -128,6 +135,7 @@ class LinuxServices {
   std::unique_ptr<Backends> backends_;
   std::ostream* notes_ = nullptr;
   DocumentTap* tap_ = nullptr;
+  InterruptService* interrupts_ = nullptr;
   bool installed_ = false;
 };
 

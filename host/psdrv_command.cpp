@@ -16,6 +16,7 @@
 #include "host_session.h"
 #include "linux_services.h"
 #include "options.h"
+#include "platform/linux/signal_interrupts.h"
 #include "preview.h"
 #include "quoted.h"
 #include "terminal_alerts.h"
@@ -121,10 +122,19 @@ class ScriptSource {
   std::string spooled_from_;
 };
 
+// The status of a run that the user's interrupt stopped, after its line:
+// 128 and the signal's number, as a shell reports a program the signal
+// ended; 0 when no interrupt came.
+int interrupted_status(SignalInterrupts* interrupts, std::ostream& err, const std::string& where) {
+  if (interrupts == nullptr || !interrupts->requested()) return 0;
+  err << "psdrv: interrupted " << where << '\n' << std::flush;
+  return kExitSignalBase + interrupts->signal_number();
+}
+
 }  // namespace
 
 int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& err, SignalInterrupts* interrupts) {
   const ParsedOptions parsed = parse_options(argc, argv);
   if (parsed.error) return usage_error(err, *parsed.error);
   const Options& options = parsed.options;
@@ -170,6 +180,9 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     if (check.copy_failed()) return usage_error(err, source.spool_error());
     call_count = check.calls();
   }
+  if (const int stopped = interrupted_status(interrupts, err, "before the first call")) {
+    return stopped;
+  }
 
   std::string driver_dir;
   if (options.driver_dir) {
@@ -185,7 +198,9 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   }
 
   TerminalAlerts alerts(err, options.alert_answer);
+  alerts.set_interrupts(interrupts);
   HostSession session(options, driver_dir, alerts, &err);
+  session.set_interrupts(interrupts);
   if (const std::optional<std::string> start_error = session.start()) {
     return usage_error(err, *start_error);
   }
@@ -193,6 +208,15 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   ScriptReader reader(source.second());
   CheckedCalls calls(reader, call_count);
   const HostSession::Outcome outcome = session.run(calls, options.replies ? &out : nullptr);
+  if (outcome.interrupted_at != 0) {
+    // The user asked to stop: nothing more is done, no preview is made.
+    std::string where = "at " + source.name() + ":" + std::to_string(outcome.interrupted_at);
+    if (outcome.interrupted_close) {
+      where += outcome.output_off ? "; the output had been switched off (see above)"
+                                  : "; the document holds the pages before it";
+    }
+    return interrupted_status(interrupts, err, where);
+  }
   int status = kExitRan;
   if (outcome.replies_failed_at != 0) {
     say_output_failed(err, outcome.replies_error,
