@@ -138,18 +138,24 @@ void note_option(LoadedDriver& driver, const std::string& option) {
 // library itself was loaded; else the source tree's for a library that runs
 // from its build tree.
 const char kLocationMark = 0;
-std::string library_driver_dir() {
+std::filesystem::path library_dir() {
   Dl_info info{};
-  if (dladdr(&kLocationMark, &info) != 0 && info.dli_fname != nullptr) {
-    std::error_code error;
-    const std::filesystem::path library = std::filesystem::absolute(info.dli_fname, error);
-    if (!error) {
-      const std::optional<std::string> installed = host::installed_driver_dir(
-          library.parent_path(), PSDRV_RELATIVE_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR);
-      if (installed) return *installed;
-    }
-  }
-  return PSDRV_BUILD_DRIVER_DIR;
+  if (dladdr(&kLocationMark, &info) == 0 || info.dli_fname == nullptr) return {};
+  std::error_code error;
+  const std::filesystem::path library = std::filesystem::absolute(info.dli_fname, error);
+  return error ? std::filesystem::path() : library.parent_path();
+}
+
+std::string library_driver_dir() {
+  const std::optional<std::string> installed = host::installed_driver_dir(
+      library_dir(), PSDRV_RELATIVE_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR);
+  return installed ? *installed : PSDRV_BUILD_DRIVER_DIR;
+}
+
+// The resident interpreter's worker program, found the same way.
+std::string library_worker() {
+  return host::installed_worker(library_dir(), PSDRV_RELATIVE_INTERPRETER_WORKER,
+                                PSDRV_BUILD_INTERPRETER_WORKER);
 }
 
 void start_recording(LoadedDriver& driver, const std::string& driver_dir) {
@@ -261,7 +267,9 @@ int psdrv_load(const char* driver_dir) noexcept {
     }
     start_recording(*driver, *directory);
     // The same resident interpreter as psdrv by default.
-    driver->services.use_ghostscript(host::kDefaultInterpreterDevice, host::kDefaultInterpreterOutput);
+    driver->services.use_ghostscript(library_worker(), host::kDefaultInterpreterDevice,
+                                     host::kDefaultInterpreterOutput,
+                                     host::kDefaultInterpreterTimeout);
     driver->services.load(kDefaultPortIndex, driver->alerts);
     loaded = std::move(driver);
     reported_unloaded_call = false;
@@ -359,6 +367,24 @@ int psdrv_set_port_index(int index) noexcept {
     }
     driver->services.set_port_index(static_cast<std::uint8_t>(index));
     note_option(*driver, "--port-index " + std::to_string(index));
+    return 0;
+  });
+}
+
+int psdrv_set_interpreter_timeout(int seconds) noexcept {
+  const Entry entry("psdrv_set_interpreter_timeout");
+  return guarded(entry, [&] {
+    LoadedDriver* driver = loaded_driver(entry.function());
+    if (driver == nullptr) return -1;
+    if (seconds < 0 || seconds > host::kMaxInterpreterTimeout) {
+      return fail(entry.function(), "the time limit is 0 (none) to " +
+                                        std::to_string(host::kMaxInterpreterTimeout) +
+                                        " seconds, not " + std::to_string(seconds));
+    }
+    if (!driver->services.set_interpreter_timeout(seconds)) {
+      return fail(entry.function(), "this library has no interpreter (built without Ghostscript)");
+    }
+    note_option(*driver, "--interpreter-timeout " + std::to_string(seconds));
     return 0;
   });
 }

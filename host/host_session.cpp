@@ -83,7 +83,10 @@ std::optional<std::string> HostSession::start() {
   if (options_.preview) services_->set_document_tap(&tap_);
 
   if (options_.interpreter == InterpreterChoice::kGhostscript) {
-    services_->use_ghostscript(options_.interpreter_device, options_.interpreter_output);
+    services_->use_ghostscript(
+        installed_worker(executable_dir(), PSDRV_RELATIVE_INTERPRETER_WORKER,
+                         PSDRV_BUILD_INTERPRETER_WORKER),
+        options_.interpreter_device, options_.interpreter_output, options_.interpreter_timeout);
   }
   AlertService* alerts = &alerts_;
   if (interpreter_report_ != nullptr) {

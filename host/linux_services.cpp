@@ -1,5 +1,7 @@
 #include "linux_services.h"
 
+#include <unistd.h>
+
 #include <functional>
 #include <system_error>
 #include <utility>
@@ -141,6 +143,15 @@ std::optional<std::string> installed_driver_dir(const fs::path& anchor, std::str
   return fs::weakly_canonical(installed, error).string();
 }
 
+std::string installed_worker(const fs::path& anchor, std::string_view relative,
+                             const std::string& built) {
+  if (anchor.empty()) return built;
+  const fs::path installed = anchor / relative;
+  std::error_code error;
+  if (!fs::is_regular_file(installed, error) || access(installed.c_str(), X_OK) != 0) return built;
+  return fs::weakly_canonical(installed, error).string();
+}
+
 std::optional<std::string> empty_port_file(const std::string& device) {
   std::error_code error;
   if (!fs::is_regular_file(device, error)) return std::nullopt;
@@ -212,11 +223,25 @@ std::optional<std::string> LinuxServices::admit_output(int fd) {
   return "it is one of the driver's own files";
 }
 
-void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& device,
-                                    [[maybe_unused]] const std::string& output_file) {
+void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& worker,
+                                    [[maybe_unused]] const std::string& device,
+                                    [[maybe_unused]] const std::string& output_file,
+                                    [[maybe_unused]] int timeout_seconds) {
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
-  backends_->ghostscript = std::make_unique<GhostscriptInterpreter>(device, output_file);
+  backends_->ghostscript = std::make_unique<GhostscriptInterpreter>(worker, device, output_file);
+  backends_->ghostscript->set_timeout_seconds(timeout_seconds);
+  backends_->ghostscript->set_interrupts(interrupts_);
 #endif
+}
+
+bool LinuxServices::set_interpreter_timeout([[maybe_unused]] int timeout_seconds) {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  if (backends_->ghostscript) {
+    backends_->ghostscript->set_timeout_seconds(timeout_seconds);
+    return true;
+  }
+#endif
+  return false;
 }
 
 std::string LinuxServices::take_interpreter_text() {
@@ -229,6 +254,9 @@ std::string LinuxServices::take_interpreter_text() {
 void LinuxServices::set_interrupts(InterruptService* interrupts) {
   interrupts_ = interrupts;
   backends_->set_interrupts(interrupts);
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  if (backends_->ghostscript) backends_->ghostscript->set_interrupts(interrupts);
+#endif
 }
 
 void LinuxServices::set_notes(std::ostream* notes) {

@@ -37,6 +37,13 @@ std::optional<std::string> installed_driver_dir(const std::filesystem::path& anc
                                                 std::string_view relative,
                                                 const std::filesystem::path& configured);
 
+// The resident interpreter's worker program of an install, reached from
+// `anchor` (the directory of the installed program or library) through
+// `relative`; the one of the build tree, `built`, when the install holds
+// none there.
+std::string installed_worker(const std::filesystem::path& anchor, std::string_view relative,
+                             const std::string& built);
+
 // Empties device when it is a regular file, so that the printer a port
 // stands for starts with an empty sheet; an error when it cannot be emptied.
 std::optional<std::string> empty_port_file(const std::string& device);
@@ -91,9 +98,15 @@ class LinuxServices {
   void set_document_tap(DocumentTap* tap) { tap_ = tap; }
 
   // Puts Ghostscript with this device and output file behind port type 3
-  // from the next load() on; without it port type 3 finds no interpreter.
-  // Does nothing when Ghostscript is not built in.
-  void use_ghostscript(const std::string& device, const std::string& output_file);
+  // from the next load() on, its jobs run by the worker program `worker`
+  // and ended after timeout_seconds of work (0: never); without it port
+  // type 3 finds no interpreter. Does nothing when Ghostscript is not built
+  // in.
+  void use_ghostscript(const std::string& worker, const std::string& device,
+                       const std::string& output_file, int timeout_seconds);
+  // The interpreter's time limit from its next job on; false without an
+  // interpreter.
+  bool set_interpreter_timeout(int timeout_seconds);
   // What the interpreter wrote since the last call (its error text above
   // all); empty without an interpreter.
   std::string take_interpreter_text();

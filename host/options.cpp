@@ -43,11 +43,18 @@ std::optional<std::string> take_interpreter_value(Options& options, std::string_
   } else if (name == "--interpreter-device") {
     if (value.empty()) return "--interpreter-device needs a Ghostscript device name";
     options.interpreter_device = std::string(value);
+  } else if (name == "--interpreter-timeout") {
+    const std::optional<long> n = parse_script_number(value, 0, kMaxInterpreterTimeout);
+    if (!n) {
+      return "--interpreter-timeout needs a number of seconds from 0 (no limit) to " +
+             std::to_string(kMaxInterpreterTimeout) + ", not " + quoted(value);
+    }
+    options.interpreter_timeout = static_cast<int>(*n);
   } else {
     // Ghostscript's own standard output carries its messages, which the host
-    // shows as text; a document written there would be mixed into them.
-    if (value.empty() || value == "-" || value.starts_with("%stdout") ||
-        value.starts_with("%stderr")) {
+    // shows as text, and psdrv's carries its replies: a document written
+    // there would be mixed into them.
+    if (value.empty() || names_a_standard_stream(value)) {
       return "--interpreter-output needs a file name, not " + quoted(value);
     }
     options.interpreter_output = std::string(value);
@@ -112,7 +119,7 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
     }
     options.preview = std::string(value);
   } else if (name == "--interpreter" || name == "--interpreter-device" ||
-             name == "--interpreter-output") {
+             name == "--interpreter-output" || name == "--interpreter-timeout") {
     return take_interpreter_value(options, name, value);
   } else {
     return "unknown option " + quoted(name);
@@ -123,10 +130,23 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
 bool takes_value(std::string_view name) {
   return name == "--driver-dir" || name == "--port-index" || name == "--alert-answer" ||
          name == "--drive" || name == "--com" || name == "--lpt" || name == "--interpreter" ||
-         name == "--interpreter-device" || name == "--interpreter-output" || name == "--preview";
+         name == "--interpreter-device" || name == "--interpreter-output" ||
+         name == "--interpreter-timeout" || name == "--preview";
 }
 
 }  // namespace
+
+bool names_a_standard_stream(std::string_view name) {
+  if (name == "-" || name.starts_with("%stdout") || name.starts_with("%stderr")) return true;
+  for (const std::string_view stream : {"/dev/stdout", "/dev/stderr", "/dev/stdin", "/dev/tty"}) {
+    if (name == stream) return true;
+  }
+  for (const std::string_view descriptors : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+    if (name.starts_with(descriptors)) return true;
+  }
+  // Another process's descriptors, ours by number among them.
+  return name.starts_with("/proc/") && name.find("/fd/") != std::string_view::npos;
+}
 
 ParsedOptions parse_options(int argc, const char* const* argv) {
   ParsedOptions parsed;
@@ -245,6 +265,10 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --interpreter-output FILE\n"
          "                     its output file, as Ghostscript takes it: %d numbers the\n"
          "                     pages of raster devices (default PSDRV.PDF)\n"
+         "  --interpreter-timeout SECONDS\n"
+         "                     end a job that keeps the interpreter busy for longer,\n"
+         "                     as a processing error (default " +
+         std::to_string(kDefaultInterpreterTimeout) + "; 0: no limit)\n"
          "  --list-calls       list the call names with their opcode, sub-function and\n"
          "                     role, and what their int= and pts= fields carry\n"
          "  --version          show the version\n"

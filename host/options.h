@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interpreter_defaults.h"
@@ -53,7 +54,12 @@ struct Options {
       kGhostscriptBuilt ? InterpreterChoice::kGhostscript : InterpreterChoice::kNone;
   std::string interpreter_device = kDefaultInterpreterDevice;  // a Ghostscript device
   std::string interpreter_output = kDefaultInterpreterOutput;  // its output file
+  int interpreter_timeout = kDefaultInterpreterTimeout;         // seconds of a job; 0: none
 };
+
+// Whether a file name names one of psdrv's standard streams (-, %stdout,
+// /dev/stdout, /proc/self/fd/1 ...), where no document may go.
+bool names_a_standard_stream(std::string_view name);
 
 // The highest COMn and LPTn: the ports of the serial and parallel backends,
 // which are also those that DOS device names reach.

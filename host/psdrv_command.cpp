@@ -1,5 +1,6 @@
 #include "psdrv_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -122,6 +123,22 @@ class ScriptSource {
   std::string spooled_from_;
 };
 
+// An interpreter output that is the very file of psdrv's standard output or
+// error (a name of it, a link to it) would mix the documents into the
+// replies or the messages: the reason, when it is.
+std::optional<std::string> output_is_a_standard_stream(const std::string& name) {
+  struct stat named {};
+  if (::stat(name.c_str(), &named) != 0) return std::nullopt;
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat stream {};
+    if (fstat(fd, &stream) == 0 && stream.st_dev == named.st_dev && stream.st_ino == named.st_ino) {
+      return "--interpreter-output " + host::quoted(name) + " is psdrv's standard " +
+             (fd == STDOUT_FILENO ? "output" : "error") + "; name a file of its own";
+    }
+  }
+  return std::nullopt;
+}
+
 // The status of a run that the user's interrupt stopped, after its line:
 // 128 and the signal's number, as a shell reports a program the signal
 // ended; 0 when no interrupt came.
@@ -150,6 +167,13 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   if (options.list_calls) {
     out << format_call_list();
     return finish_output(out, err, kExitRan);
+  }
+
+  if (options.interpreter == InterpreterChoice::kGhostscript) {
+    if (const std::optional<std::string> error =
+            output_is_a_standard_stream(options.interpreter_output)) {
+      return usage_error(err, *error);
+    }
   }
 
   // Before any call: a preview that cannot be made is known now.

@@ -83,8 +83,11 @@ extern "C" {
  *
  * Port type 3, the resident interpreter, is Ghostscript's library when the
  * library was built with it: each document becomes PSDRV.PDF in the current
- * directory (Ghostscript's pdfwrite device). Without it, an open of port
- * type 3 shows the "not installed" alert and fails.
+ * directory (Ghostscript's pdfwrite device), run by a worker program of the
+ * library's install (libexec/psdrv/psdrv-interpreter) in a process of its
+ * own with a temporary directory of its own, and ended after 120 seconds of
+ * work (psdrv_set_interpreter_timeout). Without it, an open of port type 3
+ * shows the "not installed" alert and fails.
  *
  * Returns 0, or -1 with a message when the directory cannot be used (it is
  * not a directory, its path is too long, or it holds no readable ps1.pre
@@ -188,6 +191,17 @@ int psdrv_set_parallel_device(int n, const char *device) PSDRV_NOEXCEPT;
  * value outside 0 to 6.
  */
 int psdrv_set_port_index(int index) PSDRV_NOEXCEPT;
+
+/*
+ * The time limit of the resident interpreter (port type 3): a job that keeps
+ * it busy for more than `seconds` (the time the driver waits for its
+ * answers, not the host's time between calls) is ended and shown as a
+ * PostScript processing error; its output file keeps what was written
+ * before. 0 means no limit; the default, set by psdrv_load, is 120 seconds.
+ * Takes effect at the next job. Returns -1 for a value outside 0 to 1000000
+ * and when the library has no interpreter (built without Ghostscript).
+ */
+int psdrv_set_interpreter_timeout(int seconds) PSDRV_NOEXCEPT;
 
 /*
  * 1 when an output failure has switched the output off since psdrv_load
