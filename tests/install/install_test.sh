@@ -65,4 +65,14 @@ mkdir -p "$tmp/example"
 (cd "$tmp/example" && setsid -w "$prefix/bin/psdrv" "$prefix/share/doc/psdrv/examples/shapes.calls") ||
   fail "psdrv could not run the example"
 grep -q '%%EOF' "$tmp/example/SHAPES.PS" || fail "the example printed no document"
+
+# The resident interpreter's worker, where psdrv was built with Ghostscript:
+# the installed psdrv prints the example straight to a PDF through it.
+if [ -x "$build/psdrv-interpreter" ]; then
+  [ -x "$prefix/libexec/psdrv/psdrv-interpreter" ] || fail "missing libexec/psdrv/psdrv-interpreter"
+  sed 's/ file=SHAPES.PS/ port=interpreter/' "$prefix/share/doc/psdrv/examples/shapes.calls" |
+    (cd "$tmp/example" && setsid -w "$prefix/bin/psdrv" --interpreter-output SHAPES.PDF -) ||
+    fail "psdrv could not print the example through the interpreter"
+  head -c 5 "$tmp/example/SHAPES.PDF" | grep -q '^%PDF-' || fail "the interpreter made no PDF"
+fi
 echo "install test: passed"
