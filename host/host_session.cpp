@@ -216,6 +216,8 @@ bool HostSession::make_call(const ScriptCall& call, std::ostream* replies, Outco
   return false;
 }
 
+bool HostSession::wrote(const std::string& path) const { return services_->wrote(path); }
+
 // Every byte the driver wrote reaches its device; the trailer is the
 // driver's to write on a close that never came, so none is made up.
 void HostSession::end_open_document() {

@@ -71,6 +71,10 @@ class HostSession {
   Outcome run(CallSource& calls, std::ostream* replies);
   Outcome run(const std::vector<ScriptCall>& calls, std::ostream* replies);
 
+  // Whether path names a file that the run wrote: a document's output file,
+  // a port device that is a file, the interpreter's output.
+  bool wrote(const std::string& path) const;
+
   // The documents the run delivered, each as its device took it, in the
   // order they were opened; kept with --preview only.
   const std::vector<std::string>& documents() const { return tap_.documents(); }

@@ -12,6 +12,7 @@
 #include "document_tap.h"
 #include "output/alerts.h"
 #include "output/out_byte.h"
+#include "preview.h"
 #include "platform/linux/file_guard.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_dos_files.h"
@@ -370,6 +371,29 @@ void LinuxServices::end_port_commands(bool document_end) {
 }
 
 bool LinuxServices::output_off() const { return state.output_suppressed != 0; }
+
+bool LinuxServices::wrote(const std::string& path) const {
+  if (backends_->guard.was_written(path.c_str())) return true;
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  const GhostscriptInterpreter* gs = backends_->ghostscript.get();
+  if (gs == nullptr || !gs->ran_a_job()) return false;
+  const auto same = [&path](const std::string& other) {
+    std::error_code error;
+    return fs::equivalent(path, other, error) && !error;
+  };
+  const std::string& output = gs->output_file();
+  if (!preview_page_name(output, 1)) return same(output);
+  // Ghostscript numbers the pages of a job from 1.
+  for (int page = 1;; ++page) {
+    const std::string name = *preview_page_name(output, page);
+    std::error_code error;
+    if (!fs::exists(name, error)) return false;
+    if (same(name)) return true;
+  }
+#else
+  return false;
+#endif
+}
 
 std::int16_t LinuxServices::call(const ParamBlock& block) {
   const bool closing = block.control != nullptr && block.control[kCtlOpcode] == kOpcodeCloseWorkstation;

@@ -129,6 +129,12 @@ class LinuxServices {
   // True when an output failure has switched the output off since load().
   bool output_off() const;
 
+  // Whether path names a file that the driver wrote since this object was
+  // made (an output file, a port device that is a file, by any name or
+  // link), or that the interpreter's jobs wrote (their output file, each
+  // page's of a name with %d).
+  bool wrote(const std::string& path) const;
+
   // One workstation call through the driver entry, with drive C as the
   // driver directory. A close workstation also ends the ports' commands,
   // which then print their document.

@@ -262,8 +262,17 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
         << " changed while it ran; the run stopped where it no longer matched the checked script\n";
     status = kExitUsage;
   }
-  if (options.preview && !make_preview(ghostscript, session.documents(), *options.preview, err)) {
-    status = kExitOutputOff;
+  if (options.preview) {
+    PreviewRun preview;
+    preview.gs = ghostscript;
+    preview.run_wrote = [&session](const std::string& path) { return session.wrote(path); };
+    preview.interrupted = [interrupts] { return interrupts != nullptr && interrupts->requested(); };
+    if (!make_preview(preview, session.documents(), *options.preview, err)) {
+      if (const int stopped = interrupted_status(interrupts, err, "while the preview was made")) {
+        return stopped;
+      }
+      status = kExitOutputOff;
+    }
   }
   return finish_output(out, err, status, outcome.replies_failed_at != 0);
 }

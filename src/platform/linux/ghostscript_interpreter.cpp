@@ -251,6 +251,7 @@ std::uint8_t GhostscriptInterpreter::start_job() {
     return kInterpFatalError;
   }
   worker_pid_ = pid;
+  ran_a_job_ = true;
   job_ = Job::kRunning;
   // Its first answer tells how Ghostscript started; an instance that cannot
   // start is a fatal error, whatever its code.

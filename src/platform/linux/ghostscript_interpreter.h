@@ -83,6 +83,9 @@ class GhostscriptInterpreter final : public InterpreterService {
 
   // True while a job holds a worker.
   bool job_running() const { return worker_pid_ >= 0; }
+  // True once a job has been started: its output file may have been written.
+  bool ran_a_job() const { return ran_a_job_; }
+  const std::string& output_file() const { return output_file_; }
 
  private:
   enum class Job {
@@ -138,6 +141,7 @@ class GhostscriptInterpreter final : public InterpreterService {
   int replies_fd_ = -1;
   std::string temp_dir_;
   long long busy_ms_ = 0;  // the job's time spent waiting for the worker
+  bool ran_a_job_ = false;
   std::string pending_;    // output not yet made into messages
   std::deque<Message> messages_;
   std::string host_text_;
