@@ -204,9 +204,6 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     if (check.copy_failed()) return usage_error(err, source.spool_error());
     call_count = check.calls();
   }
-  if (const int stopped = interrupted_status(interrupts, err, "before the first call")) {
-    return stopped;
-  }
 
   std::string driver_dir;
   if (options.driver_dir) {
@@ -221,6 +218,9 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     driver_dir = default_driver_dir();
   }
 
+  // From here on a document may be open: the user's interrupt ends it in
+  // order. Before, the signals keep their actions, as nothing is lost.
+  if (interrupts != nullptr) interrupts->take_over();
   TerminalAlerts alerts(err, options.alert_answer);
   alerts.set_interrupts(interrupts);
   HostSession session(options, driver_dir, alerts, &err);

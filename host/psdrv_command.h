@@ -18,9 +18,9 @@ inline constexpr int kExitUsage = 2;      // usage or script error; no call was 
 inline constexpr int kExitSignalBase = 128;  // plus the signal that interrupted the run
 
 // Runs psdrv with its arguments; the script comes from `in` when it is "-".
-// interrupts: the user's interrupts as the program's main took them over;
-// after one the run ends the document in hand and stops, with status 128
-// and the signal's number.
+// interrupts: the user's interrupts, taken over once the calls are about to
+// begin; after one the run ends the document in hand and stops, with status
+// 128 and the signal's number.
 int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream& out,
               std::ostream& err, SignalInterrupts* interrupts = nullptr);
 

@@ -27,8 +27,12 @@ void on_signal(int number) {
 
 }  // namespace
 
-SignalInterrupts& SignalInterrupts::install() {
+SignalInterrupts& SignalInterrupts::instance() {
   static SignalInterrupts interrupts;
+  return interrupts;
+}
+
+void SignalInterrupts::take_over() {
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
@@ -36,7 +40,6 @@ SignalInterrupts& SignalInterrupts::install() {
   for (const int number : kSignals) sigaddset(&action.sa_mask, number);
   action.sa_flags = 0;
   for (const int number : kSignals) sigaction(number, &action, nullptr);
-  return interrupts;
 }
 
 bool SignalInterrupts::requested() { return first_signal != 0; }

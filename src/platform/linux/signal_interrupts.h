@@ -18,8 +18,10 @@ namespace psdrv {
 
 class SignalInterrupts final : public InterruptService {
  public:
-  // Takes over SIGINT, SIGTERM and SIGHUP for the process; the one object.
-  static SignalInterrupts& install();
+  // The one object; until take_over() the signals keep their actions.
+  static SignalInterrupts& instance();
+  // Takes over SIGINT, SIGTERM and SIGHUP for the process.
+  void take_over();
 
   bool requested() override;
   // The signal that asked first; 0 before any.
