@@ -140,11 +140,13 @@ HostSession::Outcome HostSession::run(CallSource& calls, std::ostream* replies) 
   // The run stops at the call in hand when the interrupt came during it, or
   // before the next one.
   while (calls.next(call)) {
-    if (!interrupted() && !make_call(call, replies, outcome)) break;
+    // A reply cut short by the interrupt is the interrupt's.
+    const bool made = interrupted() || make_call(call, replies, outcome);
     if (interrupted()) {
       outcome.interrupted_at = call.line;
       break;
     }
+    if (!made) break;
   }
   if (outcome.interrupted_at != 0 && document_open_) {
     // Stopped by the user: the document is closed as the script would have

@@ -35,13 +35,15 @@
  *   with its alert, not the end of the host; a SIGPIPE raised meanwhile is
  *   taken off again before the function returns.
  * - A driver belongs to the process that loaded it. A process forked from it
- *   (before an exec, say) has no driver: its first psdrv_ function says so
- *   on standard error and fails as without one, and its exit delivers
- *   nothing, so the parent's document is written once. It may load a
- *   driver of its own.
+ *   (before an exec, say) has no driver: its calls and settings fail as
+ *   without one (the first says so on standard error), and its exit, or its
+ *   psdrv_unload, delivers nothing, so the parent's document is written
+ *   once. It may load a driver of its own.
  * - With the environment variable PSDRV_RECORD=FILE set when psdrv_load is
  *   called, every call is appended to FILE as a call script that the psdrv
- *   command replays to the same bytes (see psdrv(1)).
+ *   command replays to the same bytes (see psdrv(1)). FILE is never one of
+ *   the driver's files, a FIFO is opened only when it has a reader, and a
+ *   reader that takes nothing for a second stops the recording.
  *
  * Link with `pkg-config --cflags --libs psdrv`, or in CMake with
  * find_package(psdrv) and the target psdrv::psdrv.
