@@ -7,6 +7,7 @@
 #include "call_recorder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,10 +20,14 @@
 #include "call_script_writer.h"
 #include "core/call_arrays.h"
 #include "core/limits.h"
+#include "quoted.h"
 
 namespace psdrv::api {
 namespace {
 
+// How long a line waits for a reader that is behind (a FIFO's, a
+// terminal's) before the recording stops.
+constexpr int kReaderPatienceMs = 1000;
 
 // Bytes of an alert outside printable ASCII, as \xHH, so that the comment
 // stays one line and says exactly what was shown.
@@ -43,10 +48,19 @@ std::string printable_text(std::string_view text) {
 
 }  // namespace
 
-std::unique_ptr<CallRecorder> CallRecorder::open(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+std::unique_ptr<CallRecorder> CallRecorder::open(const std::string& path, const Admit& admit,
+                                                 std::string& error) {
+  // Without waiting: a FIFO without a reader cannot be opened, as for the
+  // driver's outputs.
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = errno == ENXIO ? "it is a FIFO without a reader" : std::strerror(errno);
+    return nullptr;
+  }
+  if (std::optional<std::string> refused = admit(fd)) {
+    ::close(fd);
+    error = std::move(*refused);
     return nullptr;
   }
   std::error_code ec;
@@ -82,14 +96,18 @@ void CallRecorder::record_call(const std::int16_t* control, const std::int16_t* 
   call.opcode = control[kCtlOpcode];
   call.sub_function = control[kCtlSubFunction];
 
-  const auto int_count = static_cast<std::uint16_t>(control[kCtlIntInCount]);
-  const std::size_t words = int_in != nullptr ? std::min<std::size_t>(int_count, kMaxIntIn) : 0;
-  call.int_in.assign(int_in, int_in + words);
+  // An array the host did not hand over counts as empty, as the driver
+  // takes it: a count of 0, no nint= or npts=.
+  const auto int_count =
+      int_in != nullptr ? static_cast<std::uint16_t>(control[kCtlIntInCount]) : std::uint16_t{0};
+  const std::size_t words = std::min<std::size_t>(int_count, kMaxIntIn);
+  if (words != 0) call.int_in.assign(int_in, int_in + words);
   if (int_count != words) call.int_count = int_count;
 
-  const auto pts_count = static_cast<std::uint16_t>(control[kCtlPtsInCount]);
-  const std::size_t points = pts_in != nullptr ? std::min<std::size_t>(pts_count, kMaxPtsIn) : 0;
-  call.pts_in.assign(pts_in, pts_in + 2 * points);
+  const auto pts_count =
+      pts_in != nullptr ? static_cast<std::uint16_t>(control[kCtlPtsInCount]) : std::uint16_t{0};
+  const std::size_t points = std::min<std::size_t>(pts_count, kMaxPtsIn);
+  if (points != 0) call.pts_in.assign(pts_in, pts_in + 2 * points);
   if (pts_count != points) call.pts_count = pts_count;
 
   if (control[kCtlHandle] != handles_.default_for(call.opcode)) call.handle = control[kCtlHandle];
@@ -107,9 +125,19 @@ void CallRecorder::write_line(std::string line) {
   while (!rest.empty()) {
     const ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
+    // A reader that is behind gets a moment; one that takes nothing for
+    // kReaderPatienceMs stops the recording, never the host.
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd_, POLLOUT, 0};
+      if (poll(&p, 1, kReaderPatienceMs) > 0) continue;
+      errno = EAGAIN;
+    }
     if (n <= 0) {
+      const char* reason = n == 0           ? "nothing written"
+                           : errno == EAGAIN ? "its reader takes nothing"
+                                             : std::strerror(errno);
       std::fprintf(stderr, "psdrv: cannot record the calls to '%s': %s; recording stops\n",
-                   path_.c_str(), n < 0 ? std::strerror(errno) : "nothing written");
+                   host::escaped(path_).c_str(), reason);
       failed_ = true;
       return;
     }

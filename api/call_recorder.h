@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +19,17 @@ namespace psdrv::api {
 
 class CallRecorder {
  public:
+  // Says whether a descriptor just opened for the recording may be written:
+  // the reason when it may not (it is one of the driver's own files).
+  using Admit = std::function<std::optional<std::string>(int fd)>;
+
   // A recorder appending to path (created when missing); empty, with the
-  // reason in error, when the file cannot be opened for writing.
-  static std::unique_ptr<CallRecorder> open(const std::string& path, std::string& error);
+  // reason in error, when the file cannot be opened for writing or admit
+  // refuses it. The recording is an output like the driver's: a FIFO is
+  // opened only when it has a reader, and nothing waits for a reader that
+  // stops taking lines (see write_line).
+  static std::unique_ptr<CallRecorder> open(const std::string& path, const Admit& admit,
+                                            std::string& error);
   ~CallRecorder();
   CallRecorder(const CallRecorder&) = delete;
   CallRecorder& operator=(const CallRecorder&) = delete;
@@ -41,7 +51,8 @@ class CallRecorder {
  private:
   CallRecorder(int fd, std::string path);
   // Appends one line in one write, so that lines of several processes never
-  // mix. After a failure the recorder says so once and writes no more.
+  // mix. After a failure the recorder says so once and writes no more; a
+  // reader (of a FIFO, a terminal) that takes nothing for a second is one.
   void write_line(std::string line);
 
   int fd_;

@@ -7,6 +7,7 @@
 #include <psdrv/psdrv.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "host_alerts.h"
 #include "interpreter_defaults.h"
 #include "linux_services.h"
+#include "quoted.h"
 #include "platform/linux/linux_parallel.h"
 #include "platform/linux/linux_serial.h"
 #include "sigpipe_hold.h"
@@ -48,15 +50,36 @@ struct LoadedDriver {
   std::unique_ptr<CallRecorder> recorder;
   HostAlerts alerts;
   host::LinuxServices services;
+  // The process that loaded the driver: the only one whose documents these are.
+  pid_t owner = getpid();
 };
 
 std::unique_ptr<LoadedDriver> loaded;
+// The driver of the process this one was forked from. Its buffers, files and
+// interpreter job are the parent's: a child that delivered them (at its exit,
+// say, after a failed exec) would write the parent's bytes a second time. It
+// is kept, never used, so that nothing of it is closed or flushed here.
+LoadedDriver* inherited = nullptr;
 std::atomic<bool> busy{false};
 // Calls without a driver are reported once between a load and an unload.
 bool reported_unloaded_call = false;
 
 void message(const char* function, std::string_view text) {
-  std::fprintf(stderr, "psdrv: %s: %.*s\n", function, static_cast<int>(text.size()), text.data());
+  // The text may hold what the host passed in (a path): shown escaped.
+  const std::string shown = host::escaped(text);
+  std::fprintf(stderr, "psdrv: %s: %s\n", function, shown.c_str());
+}
+
+// Puts aside a driver that another process loaded, saying so once; true when
+// there was one.
+bool set_aside_inherited(const char* function) {
+  if (loaded == nullptr || loaded->owner == getpid()) return false;
+  inherited = loaded.release();
+  reported_unloaded_call = true;
+  message(function, "the driver was loaded by the process this one was forked from; its "
+                    "documents are that process's, and this one makes no call until it loads "
+                    "a driver of its own (psdrv_load)");
+  return true;
 }
 
 int fail(const char* function, std::string_view text) {
@@ -102,6 +125,7 @@ int guarded(const Entry& entry, Body body) noexcept {
 }
 
 LoadedDriver* loaded_driver(const char* function) {
+  if (set_aside_inherited(function)) return nullptr;
   if (loaded == nullptr) message(function, "no driver is loaded (call psdrv_load first)");
   return loaded.get();
 }
@@ -114,25 +138,33 @@ void note_option(LoadedDriver& driver, const std::string& option) {
 // library itself was loaded; else the source tree's for a library that runs
 // from its build tree.
 const char kLocationMark = 0;
-std::string library_driver_dir() {
+std::filesystem::path library_dir() {
   Dl_info info{};
-  if (dladdr(&kLocationMark, &info) != 0 && info.dli_fname != nullptr) {
-    std::error_code error;
-    const std::filesystem::path library = std::filesystem::absolute(info.dli_fname, error);
-    if (!error) {
-      const std::optional<std::string> installed = host::installed_driver_dir(
-          library.parent_path(), PSDRV_RELATIVE_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR);
-      if (installed) return *installed;
-    }
-  }
-  return PSDRV_BUILD_DRIVER_DIR;
+  if (dladdr(&kLocationMark, &info) == 0 || info.dli_fname == nullptr) return {};
+  std::error_code error;
+  const std::filesystem::path library = std::filesystem::absolute(info.dli_fname, error);
+  return error ? std::filesystem::path() : library.parent_path();
+}
+
+std::string library_driver_dir() {
+  const std::optional<std::string> installed = host::installed_driver_dir(
+      library_dir(), PSDRV_RELATIVE_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR);
+  return installed ? *installed : PSDRV_BUILD_DRIVER_DIR;
+}
+
+// The resident interpreter's worker program, found the same way.
+std::string library_worker() {
+  return host::installed_worker(library_dir(), PSDRV_RELATIVE_INTERPRETER_WORKER,
+                                PSDRV_BUILD_INTERPRETER_WORKER);
 }
 
 void start_recording(LoadedDriver& driver, const std::string& driver_dir) {
   const char* path = std::getenv(kRecordVariable);
   if (path == nullptr || path[0] == '\0') return;
   std::string error;
-  driver.recorder = CallRecorder::open(path, error);
+  host::LinuxServices& services = driver.services;
+  driver.recorder = CallRecorder::open(
+      path, [&services](int fd) { return services.admit_output(fd); }, error);
   if (driver.recorder == nullptr) {
     message("psdrv_load", std::string("cannot record the calls to '") + path + "': " + error +
                               "; the calls are not recorded");
@@ -143,7 +175,10 @@ void start_recording(LoadedDriver& driver, const std::string& driver_dir) {
 }
 
 void unload_driver() {
-  if (loaded == nullptr) return;
+  if (loaded == nullptr || loaded->owner != getpid()) {
+    if (loaded != nullptr) inherited = loaded.release();
+    return;
+  }
   // The document still open may raise an alert while it is delivered, so
   // the alerts and the recorder must still be there.
   loaded->services.unload();
@@ -232,7 +267,9 @@ int psdrv_load(const char* driver_dir) noexcept {
     }
     start_recording(*driver, *directory);
     // The same resident interpreter as psdrv by default.
-    driver->services.use_ghostscript(host::kDefaultInterpreterDevice, host::kDefaultInterpreterOutput);
+    driver->services.use_ghostscript(library_worker(), host::kDefaultInterpreterDevice,
+                                     host::kDefaultInterpreterOutput,
+                                     host::kDefaultInterpreterTimeout);
     driver->services.load(kDefaultPortIndex, driver->alerts);
     loaded = std::move(driver);
     reported_unloaded_call = false;
@@ -243,6 +280,7 @@ int psdrv_load(const char* driver_dir) noexcept {
 int16_t psdrv_call(int16_t* control, int16_t* int_in, int16_t* pts_in, int16_t* int_out,
                    int16_t* pts_out) noexcept {
   const Entry entry("psdrv_call");
+  if (entry) set_aside_inherited(entry.function());
   if (!entry || loaded == nullptr || control == nullptr) {
     if (entry && !reported_unloaded_call) {
       message(entry.function(), loaded == nullptr ? "no driver is loaded; no call is made"
@@ -329,6 +367,24 @@ int psdrv_set_port_index(int index) noexcept {
     }
     driver->services.set_port_index(static_cast<std::uint8_t>(index));
     note_option(*driver, "--port-index " + std::to_string(index));
+    return 0;
+  });
+}
+
+int psdrv_set_interpreter_timeout(int seconds) noexcept {
+  const Entry entry("psdrv_set_interpreter_timeout");
+  return guarded(entry, [&] {
+    LoadedDriver* driver = loaded_driver(entry.function());
+    if (driver == nullptr) return -1;
+    if (seconds < 0 || seconds > host::kMaxInterpreterTimeout) {
+      return fail(entry.function(), "the time limit is 0 (none) to " +
+                                        std::to_string(host::kMaxInterpreterTimeout) +
+                                        " seconds, not " + std::to_string(seconds));
+    }
+    if (!driver->services.set_interpreter_timeout(seconds)) {
+      return fail(entry.function(), "this library has no interpreter (built without Ghostscript)");
+    }
+    note_option(*driver, "--interpreter-timeout " + std::to_string(seconds));
     return 0;
   });
 }

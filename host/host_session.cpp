@@ -89,10 +89,14 @@ std::optional<std::string> HostSession::start() {
     return "--output - would write the documents to the terminal; give a file or a pipe";
   }
   services_->set_notes(interpreter_report_);
+  services_->set_interrupts(interrupts_);
   if (options_.preview) services_->set_document_tap(&tap_);
 
   if (options_.interpreter == InterpreterChoice::kGhostscript) {
-    services_->use_ghostscript(options_.interpreter_device, options_.interpreter_output);
+    services_->use_ghostscript(
+        installed_worker(executable_dir(), PSDRV_RELATIVE_INTERPRETER_WORKER,
+                         PSDRV_BUILD_INTERPRETER_WORKER),
+        options_.interpreter_device, options_.interpreter_output, options_.interpreter_timeout);
   }
   AlertService* alerts = &alerts_;
   if (interpreter_report_ != nullptr) {
@@ -143,56 +147,31 @@ HostSession::Outcome HostSession::run(CallSource& script, std::ostream* replies)
   ScriptCall call;
   int calls_made = 0;
   OverriddenCalls calls(script, options_);
+  // The run stops at the call in hand when the interrupt came during it, or
+  // before the next one.
   while (calls.next(call)) {
-    // The host's arrays, as long as the counts say; unlisted words are 0.
-    script::fill_call_arrays(call, handles_.handle_for(call), arrays_);
-    std::array<std::int16_t, kControlWords>& control = arrays_.control;
-    std::array<std::int16_t, kIntOutWords> int_out{};
-    std::array<std::int16_t, 2 * kPtsOutPoints> pts_out{};
-
-    const ParamBlock block{control.data(), arrays_.int_in.data(), arrays_.pts_in.data(),
-                           int_out.data(), pts_out.data()};
-    if (call.opcode == kOpcodeOpenWorkstation) {
-      // The document still open is delivered first, as the driver's open
-      // would deliver it, and is a document of its own.
-      if (document_open_) end_open_document();
-      tap_.begin_document();
-    }
-    if (warnings_) warnings_->before(call, *services_, document_open_);
-    const std::int16_t result = services_->call(block);
-    handles_.returned(call.opcode, control[kCtlHandle]);
-    if (warnings_) warnings_->after(call, *services_);
-    if (call.opcode == kOpcodeOpenWorkstation) {
-      // A good open answers 1; a failed one leaves no document behind.
-      document_open_ = result == 1;
-      if (!document_open_) tap_.drop_document();
-    } else if (call.opcode == kOpcodeCloseWorkstation) {
-      if (document_open_) pages_done_ += services_->pages_shown();
-      document_open_ = false;
-      tap_.end_document();
+    // A call that the options added prints no reply; a reply cut short by
+    // the interrupt is the interrupt's.
+    const bool made =
+        interrupted() || make_call(call, calls.added() ? nullptr : replies, outcome);
+    if (interrupted()) {
+      outcome.interrupted_at = call.line;
+      break;
     }
     if (progress_ != nullptr) {
       progress_->update(++calls_made,
                         pages_done_ + (document_open_ ? services_->pages_shown() : 0));
     }
-
-    if (replies != nullptr && !calls.added()) {
-      errno = 0;
-      const std::size_t words =
-          std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlIntOutCount]), kIntOutWords);
-      const std::size_t points = std::min<std::size_t>(
-          static_cast<std::uint16_t>(control[kCtlPtsOutCount]), kPtsOutPoints);
-      *replies << format_reply(call.opcode, result, control[kCtlHandle],
-                               std::span(int_out.data(), words),
-                               std::span(pts_out.data(), 2 * points))
-               << '\n'
-               << std::flush;
-      if (!*replies) {
-        outcome.replies_failed_at = call.line;
-        outcome.replies_error = errno;
-        break;
-      }
-    }
+    if (!made) break;
+  }
+  if (outcome.interrupted_at != 0 && document_open_) {
+    // Stopped by the user: the document is closed as the script would have
+    // closed it, so that it ends with its trailer.
+    ScriptCall close;
+    close.opcode = kOpcodeCloseWorkstation;
+    close.line = outcome.interrupted_at;
+    make_call(close, nullptr, outcome);
+    outcome.interrupted_close = true;
   }
   if (document_open_) {
     end_open_document();
@@ -203,6 +182,53 @@ HostSession::Outcome HostSession::run(CallSource& script, std::ostream* replies)
   outcome.output_off = services_->output_off();
   return outcome;
 }
+
+bool HostSession::make_call(const ScriptCall& call, std::ostream* replies, Outcome& outcome) {
+  // The host's arrays, as long as the counts say; unlisted words are 0.
+  script::fill_call_arrays(call, handles_.handle_for(call), arrays_);
+  std::array<std::int16_t, kControlWords>& control = arrays_.control;
+  std::array<std::int16_t, kIntOutWords> int_out{};
+  std::array<std::int16_t, 2 * kPtsOutPoints> pts_out{};
+
+  const ParamBlock block{control.data(), arrays_.int_in.data(), arrays_.pts_in.data(),
+                         int_out.data(), pts_out.data()};
+  if (call.opcode == kOpcodeOpenWorkstation) {
+    // The document still open is delivered first, as the driver's open
+    // would deliver it, and is a document of its own.
+    if (document_open_) end_open_document();
+    tap_.begin_document();
+  }
+  if (warnings_) warnings_->before(call, *services_, document_open_);
+  const std::int16_t result = services_->call(block);
+  handles_.returned(call.opcode, control[kCtlHandle]);
+  if (warnings_) warnings_->after(call, *services_);
+  if (call.opcode == kOpcodeOpenWorkstation) {
+    // A good open answers 1; a failed one leaves no document behind.
+    document_open_ = result == 1;
+    if (!document_open_) tap_.drop_document();
+  } else if (call.opcode == kOpcodeCloseWorkstation) {
+    if (document_open_) pages_done_ += services_->pages_shown();
+    document_open_ = false;
+    tap_.end_document();
+  }
+
+  if (replies == nullptr) return true;
+  errno = 0;
+  const std::size_t words =
+      std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlIntOutCount]), kIntOutWords);
+  const std::size_t points =
+      std::min<std::size_t>(static_cast<std::uint16_t>(control[kCtlPtsOutCount]), kPtsOutPoints);
+  *replies << format_reply(call.opcode, result, control[kCtlHandle],
+                           std::span(int_out.data(), words), std::span(pts_out.data(), 2 * points))
+           << '\n'
+           << std::flush;
+  if (*replies) return true;
+  outcome.replies_failed_at = call.line;
+  outcome.replies_error = errno;
+  return false;
+}
+
+bool HostSession::wrote(const std::string& path) const { return services_->wrote(path); }
 
 // Every byte the driver wrote reaches its device; the trailer is the
 // driver's to write on a close that never came, so none is made up.

@@ -18,6 +18,7 @@
 #include "options.h"
 #include "platform/alert_service.h"
 #include "script_call_arrays.h"
+#include "platform/interrupt_service.h"
 
 namespace psdrv::host {
 
@@ -64,7 +65,15 @@ class HostSession {
     bool left_open = false;      // the script ended with the workstation open
     int replies_failed_at = 0;   // the script line whose reply could not be written
     int replies_error = 0;       // and the error (errno) that stopped it
+    int interrupted_at = 0;      // the script line where the user's interrupt stopped the run
+    bool interrupted_close = false;  // and the document then open was closed
   };
+
+  // The user's interrupt (see platform/interrupt_service.h), before
+  // start(); it must outlive the session. Once it comes, run() makes no
+  // further call of the script: the document still open is closed as close
+  // workstation closes it (its trailer is written), and the run stops.
+  void set_interrupts(InterruptService* interrupts) { interrupts_ = interrupts; }
 
   // Makes the calls in order as the source gives them, as --output, --page
   // and --landscape change them (call_overrides.h); with replies set,
@@ -80,17 +89,26 @@ class HostSession {
   // itself (psdrv --list-fonts).
   LinuxServices& services() { return *services_; }
 
+  // Whether path names a file that the run wrote: a document's output file,
+  // a port device that is a file, the interpreter's output.
+  bool wrote(const std::string& path) const;
+
   // The documents the run delivered, each as its device took it, in the
   // order they were opened; kept with --preview only.
   const std::vector<std::string>& documents() const { return tap_.documents(); }
 
  private:
   void end_open_document();
+  bool interrupted() const { return interrupts_ != nullptr && interrupts_->requested(); }
+  // Makes one call as the host makes it; false when its reply could not be
+  // written (the outcome says where).
+  bool make_call(const ScriptCall& call, std::ostream* replies, Outcome& outcome);
 
   Options options_;
   std::string driver_dir_;
   AlertService& alerts_;
   std::ostream* interpreter_report_;
+  InterruptService* interrupts_ = nullptr;
   // Declared before the services, which hold it as their alert service.
   std::optional<InterpreterNotes> notes_;
   DocumentTap tap_;

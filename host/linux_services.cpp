@@ -18,6 +18,7 @@
 #include "output/alerts.h"
 #include "output/out_byte.h"
 #include "platform/linux/failure_notes.h"
+#include "preview.h"
 #include "platform/linux/file_guard.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_dos_files.h"
@@ -114,6 +115,11 @@ struct LinuxServices::Backends {
   Backends(const Backends&) = delete;
   Backends& operator=(const Backends&) = delete;
 
+  void set_interrupts(InterruptService* interrupts) {
+    serial.ports().set_interrupts(interrupts);
+    parallel.ports().set_interrupts(interrupts);
+  }
+
   std::optional<std::string> set_port(const char* kind, unsigned number, const std::string& device,
                                       bool serial_port) {
     const std::string name = kind + std::to_string(number) + ": " + host::quoted(device);
@@ -160,6 +166,15 @@ std::optional<std::string> installed_driver_dir(const fs::path& anchor, std::str
   // The configured install directory when that is where we run from; the
   // one beside the program or library when the install tree has been moved.
   if (fs::equivalent(installed, configured, error)) return configured.string();
+  return fs::weakly_canonical(installed, error).string();
+}
+
+std::string installed_worker(const fs::path& anchor, std::string_view relative,
+                             const std::string& built) {
+  if (anchor.empty()) return built;
+  const fs::path installed = anchor / relative;
+  std::error_code error;
+  if (!fs::is_regular_file(installed, error) || access(installed.c_str(), X_OK) != 0) return built;
   return fs::weakly_canonical(installed, error).string();
 }
 
@@ -253,11 +268,30 @@ std::optional<std::string> LinuxServices::set_output_file(const std::string& pat
   return std::nullopt;
 }
 
-void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& device,
-                                    [[maybe_unused]] const std::string& output_file) {
+std::optional<std::string> LinuxServices::admit_output(int fd) {
+  if (backends_->guard.admit_writer(fd)) return std::nullopt;
+  return "it is one of the driver's own files";
+}
+
+void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& worker,
+                                    [[maybe_unused]] const std::string& device,
+                                    [[maybe_unused]] const std::string& output_file,
+                                    [[maybe_unused]] int timeout_seconds) {
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
-  backends_->ghostscript = std::make_unique<GhostscriptInterpreter>(device, output_file);
+  backends_->ghostscript = std::make_unique<GhostscriptInterpreter>(worker, device, output_file);
+  backends_->ghostscript->set_timeout_seconds(timeout_seconds);
+  backends_->ghostscript->set_interrupts(interrupts_);
 #endif
+}
+
+bool LinuxServices::set_interpreter_timeout([[maybe_unused]] int timeout_seconds) {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  if (backends_->ghostscript) {
+    backends_->ghostscript->set_timeout_seconds(timeout_seconds);
+    return true;
+  }
+#endif
+  return false;
 }
 
 std::string LinuxServices::take_interpreter_text() {
@@ -265,6 +299,31 @@ std::string LinuxServices::take_interpreter_text() {
   if (backends_->ghostscript) return backends_->ghostscript->take_text();
 #endif
   return {};
+}
+
+void LinuxServices::set_interrupts(InterruptService* interrupts) {
+  interrupts_ = interrupts;
+  backends_->set_interrupts(interrupts);
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  if (backends_->ghostscript) backends_->ghostscript->set_interrupts(interrupts);
+#endif
+}
+
+void LinuxServices::set_notes(std::ostream* notes) {
+  notes_ = notes;
+  // Which port's command psdrv goes on waiting for, and that an interrupt
+  // ends the wait.
+  const auto waiting = [this](const char* kind) {
+    return [this, kind](unsigned index, const std::string& command) {
+      if (notes_ == nullptr) return;
+      *notes_ << "psdrv: " << kind << index + 1 << ": waiting for the command "
+              << host::quoted(command)
+              << " to end (its input is closed; an interrupt ends it)\n"
+              << std::flush;
+    };
+  };
+  backends_->serial.ports().set_on_long_wait(waiting("COM"));
+  backends_->parallel.ports().set_on_long_wait(waiting("LPT"));
 }
 
 void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {
@@ -280,6 +339,7 @@ void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {
   backends_->alerts.set(&alerts, [this] { print_notes(); }, [this] { print_failure_reason(); });
   backends_->failures.clear();
   services.alerts = &backends_->alerts;
+  services.interrupts = interrupts_;
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   services.interpreter = backends_->ghostscript.get();
 #endif
@@ -298,13 +358,13 @@ void LinuxServices::set_port_index(std::uint8_t port_index) {
 void LinuxServices::close_channel() {
   if (!installed_) return;
   channel_close();
-  end_port_commands();
+  end_port_commands(true);
 }
 
 void LinuxServices::unload() {
   if (!installed_) return;
   close_open_channel();
-  end_port_commands();
+  end_port_commands(true);
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   // A job the host left open still ends, so its output file is written.
   if (backends_->ghostscript) backends_->ghostscript->end_job();
@@ -341,13 +401,19 @@ void LinuxServices::print_failure_reason() {
   *notes_ << "psdrv: " << host::escaped(reason) << '\n' << std::flush;
 }
 
-void LinuxServices::end_port_commands() {
+void LinuxServices::end_port_commands(bool document_end) {
   struct Ended {
     const char* kind;
     std::vector<PortCommandFailure> failures;
   };
-  const Ended ended[] = {{"COM", backends_->serial.end_commands()},
-                         {"LPT", backends_->parallel.end_commands()}};
+  // Once the output is off, no command can print its document any more.
+  const bool output_off = state.output_suppressed != 0;
+  const bool all = document_end || output_off;
+  LinuxSerial& serial = backends_->serial;
+  LinuxParallel& parallel = backends_->parallel;
+  const Ended ended[] = {
+      {"COM", all ? serial.end_commands(output_off) : serial.end_lost_commands()},
+      {"LPT", all ? parallel.end_commands(output_off) : parallel.end_lost_commands()}};
   bool failed = false;
   for (const Ended& port : ended) {
     for (const PortCommandFailure& failure : port.failures) {
@@ -361,7 +427,8 @@ void LinuxServices::end_port_commands() {
   // The document did not print: the user hears of it as of any output that
   // failed, unless the output was already switched off.
   if (failed && state.output_suppressed == 0) {
-    alert_error(kAlertWriteFailed);
+    // After the user's interrupt the note says enough: no alert is asked.
+    if (interrupts_ == nullptr || !interrupts_->requested()) alert_error(kAlertWriteFailed);
     raise_output_suppressed();
   }
 }
@@ -382,13 +449,37 @@ std::vector<FailureNotes::ReadFailure> LinuxServices::take_read_failures() {
   return backends_->failures.take_read_failures();
 }
 
+bool LinuxServices::wrote(const std::string& path) const {
+  if (backends_->guard.was_written(path.c_str())) return true;
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  const GhostscriptInterpreter* gs = backends_->ghostscript.get();
+  if (gs == nullptr || !gs->ran_a_job()) return false;
+  const auto same = [&path](const std::string& other) {
+    std::error_code error;
+    return fs::equivalent(path, other, error) && !error;
+  };
+  const std::string& output = gs->output_file();
+  if (!preview_page_name(output, 1)) return same(output);
+  // Ghostscript numbers the pages of a job from 1.
+  for (int page = 1;; ++page) {
+    const std::string name = *preview_page_name(output, page);
+    std::error_code error;
+    if (!fs::exists(name, error)) return false;
+    if (same(name)) return true;
+  }
+#else
+  return false;
+#endif
+}
+
 std::int16_t LinuxServices::call(const ParamBlock& block) {
   const bool closing = block.control != nullptr && block.control[kCtlOpcode] == kOpcodeCloseWorkstation;
   // A reason belongs to the alert of its own call.
   backends_->failures.clear();
   const std::int16_t result = driver_entry(block, 0, kDriverDirectoryBlock);
   print_notes();
-  if (closing && installed_) end_port_commands();
+  // A command lost during the call is told now, not at the document's end.
+  if (installed_) end_port_commands(closing);
   return result;
 }
 

@@ -21,6 +21,7 @@
 #include "core/call_arrays.h"
 #include "platform/alert_service.h"
 #include "platform/linux/failure_notes.h"
+#include "platform/interrupt_service.h"
 
 namespace psdrv::host {
 
@@ -37,6 +38,13 @@ std::optional<std::string> absolute_directory(const std::string& path);
 std::optional<std::string> installed_driver_dir(const std::filesystem::path& anchor,
                                                 std::string_view relative,
                                                 const std::filesystem::path& configured);
+
+// The resident interpreter's worker program of an install, reached from
+// `anchor` (the directory of the installed program or library) through
+// `relative`; the one of the build tree, `built`, when the install holds
+// none there.
+std::string installed_worker(const std::filesystem::path& anchor, std::string_view relative,
+                             const std::string& built);
 
 // Empties device when it is a regular file, so that the printer a port
 // stands for starts with an empty sheet; an error when it cannot be emptied.
@@ -81,18 +89,33 @@ class LinuxServices {
   // or cannot be opened.
   std::optional<std::string> set_output_file(const std::string& path);
 
+  // An output of the host's own (the call recorder's file), just opened:
+  // refused, with the reason, when it is one of the driver's files;
+  // otherwise the driver never reads it.
+  std::optional<std::string> admit_output(int fd);
+
   // Where the services' own notes go (which port's command failed, and
   // why): standard error, for psdrv; none: they are not shown.
-  void set_notes(std::ostream* notes) { notes_ = notes; }
+  void set_notes(std::ostream* notes);
+  // The user's interrupt, which ends every wait of the driver and of the
+  // backends (see platform/interrupt_service.h), from the next load() on;
+  // null: none comes. It must outlive this object or the next load().
+  void set_interrupts(InterruptService* interrupts);
   // From the next load() on, every byte the driver delivers also goes
   // through tap, which must outlive this object or the next load(); null:
   // no tap.
   void set_document_tap(DocumentTap* tap) { tap_ = tap; }
 
   // Puts Ghostscript with this device and output file behind port type 3
-  // from the next load() on; without it port type 3 finds no interpreter.
-  // Does nothing when Ghostscript is not built in.
-  void use_ghostscript(const std::string& device, const std::string& output_file);
+  // from the next load() on, its jobs run by the worker program `worker`
+  // and ended after timeout_seconds of work (0: never); without it port
+  // type 3 finds no interpreter. Does nothing when Ghostscript is not built
+  // in.
+  void use_ghostscript(const std::string& worker, const std::string& device,
+                       const std::string& output_file, int timeout_seconds);
+  // The interpreter's time limit from its next job on; false without an
+  // interpreter.
+  bool set_interpreter_timeout(int timeout_seconds);
   // What the interpreter wrote since the last call (its error text above
   // all); empty without an interpreter.
   std::string take_interpreter_text();
@@ -127,18 +150,26 @@ class LinuxServices {
   // driver asked for, with the host path and the reason), and forgets them.
   std::vector<FailureNotes::ReadFailure> take_read_failures();
 
+  // Whether path names a file that the driver wrote since this object was
+  // made (an output file, a port device that is a file, by any name or
+  // link), or that the interpreter's jobs wrote (their output file, each
+  // page's of a name with %d).
+  bool wrote(const std::string& path) const;
+
   // One workstation call through the driver entry, with drive C as the
   // driver directory. A close workstation also ends the ports' commands,
   // which then print their document.
   std::int16_t call(const ParamBlock& block);
 
  private:
-  // Ends the commands that print through the ports; when one failed, the
-  // user is told with the note and alert 9, and the output is switched off.
-  void end_port_commands();
-  // Prints what the services noted during a call (a document appended to an
-  // existing file, a DOS device name that opens nothing): before the alert
-  // it explains, or after the call.
+  // Ends the commands that print through the ports: at a document's end
+  // every one; after another call those that were lost during it, and every
+  // one once the output is off. When one failed, the user is told with the
+  // note and alert 9, and the output is switched off.
+  void end_port_commands(bool document_end);
+  // Prints what the services noted during a call (a DOS device name that
+  // opens nothing, a document appended to an
+  // existing file): before the alert it explains, or after the call.
   void print_notes();
   // Prints the path and the system's reason for the output failure that an
   // alert has just reported, when a backend noted one.
@@ -148,6 +179,7 @@ class LinuxServices {
   std::unique_ptr<Backends> backends_;
   std::ostream* notes_ = nullptr;
   DocumentTap* tap_ = nullptr;
+  InterruptService* interrupts_ = nullptr;
   bool installed_ = false;
 };
 

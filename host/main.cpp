@@ -2,6 +2,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "platform/linux/signal_interrupts.h"
 #include "psdrv_command.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,8 @@ int main(int argc, char** argv) {
   // write says so (EPIPE) and the run ends with its own status, instead of
   // the signal killing it with the document still in its buffer.
   std::signal(SIGPIPE, SIG_IGN);
-  return psdrv::host::run_psdrv(argc, argv, std::cin, std::cout, std::cerr);
+  // Once the calls begin, an interrupt (SIGINT, SIGTERM, SIGHUP) ends the
+  // document in order; a second one ends psdrv at once.
+  return psdrv::host::run_psdrv(argc, argv, std::cin, std::cout, std::cerr,
+                                &psdrv::SignalInterrupts::instance());
 }

@@ -44,11 +44,18 @@ std::optional<std::string> take_interpreter_value(Options& options, std::string_
   } else if (name == "--interpreter-device") {
     if (value.empty()) return "--interpreter-device needs a Ghostscript device name";
     options.interpreter_device = std::string(value);
+  } else if (name == "--interpreter-timeout") {
+    const std::optional<long> n = script::parse_script_number(value, 0, kMaxInterpreterTimeout);
+    if (!n) {
+      return "--interpreter-timeout needs a number of seconds from 0 (no limit) to " +
+             std::to_string(kMaxInterpreterTimeout) + ", not " + quoted(value);
+    }
+    options.interpreter_timeout = static_cast<int>(*n);
   } else {
     // Ghostscript's own standard output carries its messages, which the host
-    // shows as text; a document written there would be mixed into them.
-    if (value.empty() || value == "-" || value.starts_with("%stdout") ||
-        value.starts_with("%stderr")) {
+    // shows as text, and psdrv's carries its replies: a document written
+    // there would be mixed into them.
+    if (value.empty() || names_a_standard_stream(value)) {
       return "--interpreter-output needs a file name, not " + quoted(value);
     }
     options.interpreter_output = std::string(value);
@@ -120,7 +127,7 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
     if (!reading.page) return "--page: " + reading.error;
     options.page = reading.page;
   } else if (name == "--interpreter" || name == "--interpreter-device" ||
-             name == "--interpreter-output") {
+             name == "--interpreter-output" || name == "--interpreter-timeout") {
     return take_interpreter_value(options, name, value);
   } else {
     return "unknown option " + quoted(name);
@@ -131,8 +138,9 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
 bool takes_value(std::string_view name) {
   return name == "--driver-dir" || name == "--port-index" || name == "--alert-answer" ||
          name == "--drive" || name == "--com" || name == "--lpt" || name == "--interpreter" ||
-         name == "--interpreter-device" || name == "--interpreter-output" || name == "--preview" ||
-         name == "--output" || name == "--page";
+         name == "--interpreter-device" || name == "--interpreter-output" ||
+         name == "--interpreter-timeout" || name == "--preview" || name == "--output" ||
+         name == "--page";
 }
 
 // With --output every document goes to one place: no port prints, and
@@ -151,6 +159,18 @@ std::optional<std::string> check_output(const Options& options) {
 }
 
 }  // namespace
+
+bool names_a_standard_stream(std::string_view name) {
+  if (name == "-" || name.starts_with("%stdout") || name.starts_with("%stderr")) return true;
+  for (const std::string_view stream : {"/dev/stdout", "/dev/stderr", "/dev/stdin", "/dev/tty"}) {
+    if (name == stream) return true;
+  }
+  for (const std::string_view descriptors : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+    if (name.starts_with(descriptors)) return true;
+  }
+  // Another process's descriptors, ours by number among them.
+  return name.starts_with("/proc/") && name.find("/fd/") != std::string_view::npos;
+}
 
 ParsedOptions parse_options(int argc, const char* const* argv) {
   ParsedOptions parsed;
@@ -291,6 +311,10 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --interpreter-output FILE\n"
          "                     its output file, as Ghostscript takes it: %d numbers the\n"
          "                     pages of raster devices (default PSDRV.PDF)\n"
+         "  --interpreter-timeout SECONDS\n"
+         "                     end a job that keeps the interpreter busy for longer,\n"
+         "                     as a processing error (default " +
+         std::to_string(kDefaultInterpreterTimeout) + "; 0: no limit)\n"
          "  --replay           take the options of a recording's '# option:' lines at\n"
          "                     the top of the script (the C library's PSDRV_RECORD),\n"
          "                     saying each; never one that starts a command\n"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interpreter_defaults.h"
@@ -62,7 +63,12 @@ struct Options {
   std::optional<std::string> output;
   std::optional<PageChoice> page;  // --page: the page of every open
   bool landscape = false;          // --landscape: every document turned
+  int interpreter_timeout = kDefaultInterpreterTimeout;         // seconds of a job; 0: none
 };
+
+// Whether a file name names one of psdrv's standard streams (-, %stdout,
+// /dev/stdout, /proc/self/fd/1 ...), where no document may go.
+bool names_a_standard_stream(std::string_view name);
 
 // The highest COMn and LPTn: the ports of the serial and parallel backends,
 // which are also those that DOS device names reach.

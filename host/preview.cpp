@@ -1,9 +1,13 @@
 // Ghostscript renders into a directory of its own, which is removed at the
 // end; only then are the pictures moved to the names the user gave, so that
 // a failed preview leaves nothing half made, and no name reaches Ghostscript.
+// Each document has a Ghostscript of its own, whose temporary directory is
+// a folder of that directory; it tells the pages it made in a last line of
+// its messages.
 #include "preview.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,12 +15,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/linux/child_process.h"
 #include "platform/linux/document_sheet.h"
 #include "quoted.h"
 #include "report_lines.h"
+
+extern char** environ;
 
 namespace psdrv::host {
 namespace {
@@ -27,6 +34,8 @@ constexpr char kPrefix[] = "psdrv: preview: ";
 constexpr char kPngResolution[] = "-r100";
 // What is kept of Ghostscript's messages; the rest is counted.
 constexpr std::size_t kMaxMessages = 64 * 1024;
+// How often a Ghostscript's messages are looked at for the user's interrupt.
+constexpr int kInterruptLookMilliseconds = 50;
 
 bool ends_with_folded(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
@@ -88,16 +97,34 @@ std::string output_file_argument(const fs::path& dir, const char* name) {
 
 struct GsRun {
   int status = -1;
+  bool interrupted = false;  // ended at the user's interrupt
   std::string messages;
 };
 
+// The line by which a document's Ghostscript tells how many pages it made,
+// after the document (a document that quits never gets there).
+constexpr char kPageCountMark[] = "%%psdrv-pages: ";
+
 // Runs gs with its standard output and error read into messages; its
-// standard input is /dev/null.
-GsRun run_ghostscript(const std::vector<std::string>& args) {
+// standard input is /dev/null, its temporary directory temp_dir. The user's
+// interrupt ends it at once.
+GsRun run_ghostscript(const std::vector<std::string>& args, const std::string& temp_dir,
+                      const std::function<bool()>& interrupted) {
   GsRun run;
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
+    const std::string_view entry = *variable;
+    if (!entry.starts_with("TMPDIR=") && !entry.starts_with("TEMP=") && !entry.starts_with("TMP=")) {
+      environment.emplace_back(entry);
+    }
+  }
+  environment.push_back("TMPDIR=" + temp_dir);
+  std::vector<const char*> envp;
+  for (const std::string& entry : environment) envp.push_back(entry.c_str());
+  envp.push_back(nullptr);
   const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   int fds[2];
   if (in < 0 || pipe2(fds, O_CLOEXEC) != 0) {
@@ -105,7 +132,10 @@ GsRun run_ghostscript(const std::vector<std::string>& args) {
     run.messages = "cannot start Ghostscript: " + std::string(std::strerror(errno)) + "\n";
     return run;
   }
-  const pid_t pid = spawn_child(argv.data(), in, fds[1], fds[1]);
+  ChildOptions options;
+  options.own_group = true;
+  options.environment = envp.data();
+  const pid_t pid = spawn_child(argv.data(), in, fds[1], fds[1], options);
   ::close(in);
   ::close(fds[1]);
   if (pid < 0) {
@@ -116,6 +146,12 @@ GsRun run_ghostscript(const std::vector<std::string>& args) {
   std::size_t dropped = 0;
   char buffer[4096];
   for (;;) {
+    if (interrupted && interrupted()) {
+      run.interrupted = true;
+      break;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, kInterruptLookMilliseconds) <= 0) continue;
     const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -126,8 +162,21 @@ GsRun run_ghostscript(const std::vector<std::string>& args) {
   }
   ::close(fds[0]);
   if (dropped > 0) run.messages += "\n(" + std::to_string(dropped) + " more bytes of messages)\n";
-  run.status = wait_child(pid);
+  run.status = run.interrupted ? end_child_group(pid) : wait_child(pid);
   return run;
+}
+
+// Takes the page count line out of a document's messages: the count, or -1
+// when the document never got that far.
+int take_page_count(std::string& messages) {
+  const std::size_t at = messages.rfind(kPageCountMark);
+  if (at == std::string::npos || (at != 0 && messages[at - 1] != '\n')) return -1;
+  const std::size_t end = std::min(messages.find('\n', at), messages.size());
+  const std::string digits =
+      messages.substr(at + sizeof kPageCountMark - 1, end - at - (sizeof kPageCountMark - 1));
+  messages.erase(at, std::min(end + 1, messages.size()) - at);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
 }
 
 // Moves a made file to its name, also across file systems; an existing
@@ -144,8 +193,8 @@ std::optional<std::string> move_file(const fs::path& from, const std::string& to
 
 class Preview {
  public:
-  Preview(const std::string& gs, const std::string& file, std::ostream& report)
-      : gs_(gs), file_(file), report_(report) {}
+  Preview(const PreviewRun& run, const std::string& file, std::ostream& report)
+      : run_(run), file_(file), report_(report) {}
   ~Preview() {
     std::error_code error;
     if (!dir_.empty()) fs::remove_all(dir_, error);
@@ -157,15 +206,11 @@ class Preview {
     if (!dir) return fail("cannot make a directory for Ghostscript's files");
     dir_ = *dir;
     const bool png = preview_kind(file_) == PreviewKind::kPng;
-    std::vector<std::string> args = {gs_, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE"};
-    if (png) {
-      args.insert(args.end(), {"-sDEVICE=png16m", kPngResolution, "-dTextAlphaBits=4",
-                               "-dGraphicsAlphaBits=4", output_file_argument(dir_, "page-%d.png")});
-    } else {
-      args.insert(args.end(), {"-sDEVICE=pdfwrite", output_file_argument(dir_, "preview.pdf")});
-    }
+    // Each document in a Ghostscript of its own.
+    std::vector<fs::path> made;  // PNG pages, or the PDFs of documents with pages
     for (std::size_t i = 0; i < documents.size(); ++i) {
-      const fs::path path = dir_ / ("document-" + std::to_string(i + 1) + ".ps");
+      const std::string number = std::to_string(i + 1);
+      const fs::path path = dir_ / ("document-" + number + ".ps");
       std::ofstream out(path, std::ios::binary);
       // Each document on a sheet of its own page size, not on Ghostscript's paper.
       if (const std::optional<SheetSize> sheet = document_sheet(documents[i])) {
@@ -175,21 +220,74 @@ class Preview {
       out.close();
       if (!out)
         return fail("cannot write the documents for Ghostscript in " + host::quoted(dir_.string()));
-      args.push_back(path.string());
+      const std::string output = png ? "document-" + number + "-page-%d.png" : "document-" + number + ".pdf";
+      std::vector<std::string> args = base_args();
+      if (png) {
+        args.insert(args.end(), {"-sDEVICE=png16m", kPngResolution, "-dTextAlphaBits=4",
+                                 "-dGraphicsAlphaBits=4"});
+      } else {
+        args.push_back("-sDEVICE=pdfwrite");
+      }
+      args.insert(args.end(), {output_file_argument(dir_, output.c_str()), "-c", ".locksafe", "-f",
+                               path.string(), "-c",
+                               std::string("(") + kPageCountMark +
+                                   ") print currentpagedevice /PageCount get = flush"});
+      int pages = 0;
+      if (!render(args, "document-" + number, pages)) return false;
+      if (png) {
+        for (int page = 1; fs::exists(dir_ / ("document-" + number + "-page-" + std::to_string(page) + ".png")); ++page) {
+          made.push_back(dir_ / ("document-" + number + "-page-" + std::to_string(page) + ".png"));
+        }
+      } else if (pages != 0) {
+        // A document that showed no page makes none of the preview's (the
+        // PDF writer would give it a blank one); one that quit may have.
+        made.push_back(dir_ / output);
+      }
     }
-    const GsRun run = run_ghostscript(args);
+    if (made.empty()) {
+      return fail("the documents of the run show no page; " + host::quoted(file_) + " was not made");
+    }
+    return png ? place_pages(made) : place_pdf(made);
+  }
+
+ private:
+  std::vector<std::string> base_args() const {
+    return {run_.gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE"};
+  }
+
+  // Runs one Ghostscript, with a temporary directory of its own; false,
+  // with the reason told, when it failed. pages: the count it told, -1 when
+  // it told none.
+  bool render(const std::vector<std::string>& args, const std::string& name, int& pages) {
+    const fs::path temp = dir_ / (name + "-tmp");
+    std::error_code error;
+    fs::create_directory(temp, error);
+    if (error) return fail("cannot make a directory for Ghostscript's files");
+    GsRun run = run_ghostscript(args, temp.string(), run_.interrupted);
+    pages = take_page_count(run.messages);
     print_report_lines(report_, kPrefix, run.messages);
+    if (run.interrupted) return fail("interrupted; " + host::quoted(file_) + " was not made");
     if (!child_succeeded(run.status)) {
       return fail("Ghostscript " + describe_child_end(run.status) + "; " + host::quoted(file_) +
                   " was not made");
     }
-    return png ? place_pages() : place(dir_ / "preview.pdf", file_);
+    return true;
   }
 
- private:
   bool fail(const std::string& reason) {
     report_ << kPrefix << reason << '\n' << std::flush;
     return false;
+  }
+
+  // Nothing is replaced when any name is a file the run wrote.
+  bool names_free(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      if (run_.run_wrote && run_.run_wrote(name)) {
+        return fail(host::quoted(name) + " is a file this run wrote; " + host::quoted(file_) +
+                    " was not made (choose another name for the preview)");
+      }
+    }
+    return true;
   }
 
   bool place(const fs::path& made, const std::string& name) {
@@ -199,32 +297,40 @@ class Preview {
     return true;
   }
 
-  bool place_pages() {
+  bool place_pdf(const std::vector<fs::path>& documents) {
+    if (!names_free({file_})) return false;
+    if (documents.size() == 1) return place(documents.front(), file_);
+    // The documents' PDFs put together, in order.
+    std::vector<std::string> args = base_args();
+    args.insert(args.end(), {"-sDEVICE=pdfwrite", output_file_argument(dir_, "preview.pdf")});
+    for (const fs::path& document : documents) args.push_back(document.string());
     int pages = 0;
-    std::error_code error;
-    while (fs::exists(page_path(pages + 1), error)) ++pages;
-    if (pages == 0) {
-      return fail("the documents of the run show no page; " + host::quoted(file_) +
-                  " was not made");
-    }
+    if (!render(args, "preview", pages)) return false;
+    return place(dir_ / "preview.pdf", file_);
+  }
+
+  bool place_pages(const std::vector<fs::path>& pages) {
     if (!preview_page_name(file_, 1)) {
-      if (!place(page_path(1), file_)) return false;
-      if (pages > 1) {
-        report_ << kPrefix << host::quoted(file_) << " shows page 1 of " << pages
+      if (!names_free({file_}) || !place(pages.front(), file_)) return false;
+      if (pages.size() > 1) {
+        report_ << kPrefix << host::quoted(file_) << " shows page 1 of " << pages.size()
                 << "; a name with %d (such as page-%d.png) makes every page\n"
                 << std::flush;
       }
       return true;
     }
-    for (int page = 1; page <= pages; ++page) {
-      if (!place(page_path(page), *preview_page_name(file_, page))) return false;
+    std::vector<std::string> names;
+    for (std::size_t page = 1; page <= pages.size(); ++page) {
+      names.push_back(*preview_page_name(file_, static_cast<int>(page)));
+    }
+    if (!names_free(names)) return false;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (!place(pages[i], names[i])) return false;
     }
     return true;
   }
 
-  fs::path page_path(int page) const { return dir_ / ("page-" + std::to_string(page) + ".png"); }
-
-  const std::string& gs_;
+  const PreviewRun& run_;
   const std::string& file_;
   std::ostream& report_;
   fs::path dir_;
@@ -255,9 +361,9 @@ std::optional<std::string> preview_page_name(std::string_view file, int page) {
 
 std::string find_ghostscript() { return find_in_path("gs"); }
 
-bool make_preview(const std::string& gs, const std::vector<std::string>& documents,
+bool make_preview(const PreviewRun& run, const std::vector<std::string>& documents,
                   const std::string& file, std::ostream& report) {
-  Preview preview(gs, file, report);
+  Preview preview(run, file, report);
   return preview.make(documents);
 }
 

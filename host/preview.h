@@ -6,10 +6,18 @@
 // when its name holds a page number pattern (%d or %0Nd, such as
 // page-%d.png or page-%02d.png), each page's number put in its place, from
 // 1. The name is never handed to Ghostscript, so no other '%' in it has a
-// meaning. Files of those names are replaced. PNG pictures have 100 pixels
-// per inch.
+// meaning. Files of those names are replaced, but never a file that the
+// run itself wrote (its document, say): then nothing is replaced. PNG
+// pictures have 100 pixels per inch.
+//
+// Each document is rendered by a Ghostscript of its own, so that none can
+// end the rendering of the others (a "quit" ends its own only), with a
+// temporary directory of its own and the device's output locked, as the
+// resident interpreter runs a job; the pages of several documents are then
+// put together.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,11 +40,19 @@ std::optional<std::string> preview_page_name(std::string_view file, int page);
 // installed.
 std::string find_ghostscript();
 
+struct PreviewRun {
+  std::string gs;                                        // the Ghostscript program
+  std::function<bool(const std::string&)> run_wrote;     // whether the run wrote this file
+  std::function<bool()> interrupted;                     // the user asked to stop
+};
+
 // Renders documents through gs into file. Ghostscript's messages go to
 // report, each line behind "psdrv: preview: ", and so does the reason when
 // nothing could be made (no document, no page, an error of Ghostscript, a
-// file that cannot be written). Returns true when the preview was made.
-bool make_preview(const std::string& gs, const std::vector<std::string>& documents,
+// file that cannot be written, a name that is a file the run wrote, the
+// user's interrupt, which ends a Ghostscript at once). Returns true when
+// the preview was made.
+bool make_preview(const PreviewRun& run, const std::vector<std::string>& documents,
                   const std::string& file, std::ostream& report);
 
 }  // namespace psdrv::host

@@ -1,5 +1,6 @@
 #include "psdrv_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include "host_session.h"
 #include "linux_services.h"
 #include "options.h"
+#include "platform/linux/signal_interrupts.h"
 #include "preview.h"
 #include "progress_line.h"
 #include "quoted.h"
@@ -164,10 +166,35 @@ int list_fonts(const Options& options, std::ostream& out, std::ostream& err) {
   return finish_output(out, err, kExitRan);
 }
 
+// An interpreter output that is the very file of psdrv's standard output or
+// error (a name of it, a link to it) would mix the documents into the
+// replies or the messages: the reason, when it is.
+std::optional<std::string> output_is_a_standard_stream(const std::string& name) {
+  struct stat named {};
+  if (::stat(name.c_str(), &named) != 0) return std::nullopt;
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat stream {};
+    if (fstat(fd, &stream) == 0 && stream.st_dev == named.st_dev && stream.st_ino == named.st_ino) {
+      return "--interpreter-output " + host::quoted(name) + " is psdrv's standard " +
+             (fd == STDOUT_FILENO ? "output" : "error") + "; name a file of its own";
+    }
+  }
+  return std::nullopt;
+}
+
+// The status of a run that the user's interrupt stopped, after its line:
+// 128 and the signal's number, as a shell reports a program the signal
+// ended; 0 when no interrupt came.
+int interrupted_status(SignalInterrupts* interrupts, std::ostream& err, const std::string& where) {
+  if (interrupts == nullptr || !interrupts->requested()) return 0;
+  err << "psdrv: interrupted " << where << '\n' << std::flush;
+  return kExitSignalBase + interrupts->signal_number();
+}
+
 }  // namespace
 
 int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-              std::ostream& standard_error) {
+              std::ostream& standard_error, SignalInterrupts* interrupts) {
   // Every message takes the progress line of a long run off the terminal
   // before it is written.
   ProgressLine progress(standard_error);
@@ -190,6 +217,13 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     return finish_output(out, err, kExitRan);
   }
   if (options.list_fonts) return list_fonts(options, out, err);
+
+  if (options.interpreter == InterpreterChoice::kGhostscript) {
+    if (const std::optional<std::string> error =
+            output_is_a_standard_stream(options.interpreter_output)) {
+      return usage_error(err, *error);
+    }
+  }
 
   // Before any call: a preview that cannot be made is known now.
   std::string ghostscript;
@@ -233,8 +267,13 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     return usage_error(err, *error);
   }
 
+  // From here on a document may be open: the user's interrupt ends it in
+  // order. Before, the signals keep their actions, as nothing is lost.
+  if (interrupts != nullptr) interrupts->take_over();
   TerminalAlerts alerts(err, options.alert_answer);
+  alerts.set_interrupts(interrupts);
   HostSession session(options, driver_dir, alerts, &err);
+  session.set_interrupts(interrupts);
   if (const std::optional<std::string> start_error = session.start()) {
     return usage_error(err, *start_error);
   }
@@ -245,6 +284,15 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   script::CheckedCalls calls(reader, call_count);
   const HostSession::Outcome outcome = session.run(calls, options.replies ? &out : nullptr);
   progress.clear();
+  if (outcome.interrupted_at != 0) {
+    // The user asked to stop: nothing more is done, no preview is made.
+    std::string where = "at " + source.name() + ":" + std::to_string(outcome.interrupted_at);
+    if (outcome.interrupted_close) {
+      where += outcome.output_off ? "; the output had been switched off (see above)"
+                                  : "; the document holds the pages before it";
+    }
+    return interrupted_status(interrupts, err, where);
+  }
   int status = kExitRan;
   if (outcome.replies_failed_at != 0) {
     say_output_failed(err, outcome.replies_error,
@@ -266,8 +314,17 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
         << " changed while it ran; the run stopped where it no longer matched the checked script\n";
     status = kExitUsage;
   }
-  if (options.preview && !make_preview(ghostscript, session.documents(), *options.preview, err)) {
-    status = kExitOutputOff;
+  if (options.preview) {
+    PreviewRun preview;
+    preview.gs = ghostscript;
+    preview.run_wrote = [&session](const std::string& path) { return session.wrote(path); };
+    preview.interrupted = [interrupts] { return interrupts != nullptr && interrupts->requested(); };
+    if (!make_preview(preview, session.documents(), *options.preview, err)) {
+      if (const int stopped = interrupted_status(interrupts, err, "while the preview was made")) {
+        return stopped;
+      }
+      status = kExitOutputOff;
+    }
   }
   return finish_output(out, err, status, outcome.replies_failed_at != 0);
 }

@@ -93,6 +93,12 @@ std::int16_t TerminalAlerts::answer(std::string_view alert_string, std::int16_t 
     return *fixed_answer_;
   }
   const std::string default_label = alert.buttons[static_cast<std::size_t>(chosen_default - 1)];
+  if (interrupted()) {
+    report_ << "psdrv: interrupted; answering the default button " << chosen_default << " ("
+            << default_label << ")\n";
+    report_.flush();
+    return static_cast<std::int16_t>(chosen_default);
+  }
   if (!open_terminal()) {
     report_ << "psdrv: no terminal to ask; answering the default button " << chosen_default << " ("
             << default_label << ")\n";
@@ -110,8 +116,9 @@ std::int16_t TerminalAlerts::answer(std::string_view alert_string, std::int16_t 
     write_terminal(prompt);
     std::string line;
     if (!read_terminal_line(line)) {
-      report_ << "\npsdrv: no answer from the terminal; answering the default button "
-              << chosen_default << " (" << default_label << ")\n";
+      report_ << (interrupted() ? "\npsdrv: interrupted" : "\npsdrv: no answer from the terminal")
+              << "; answering the default button " << chosen_default << " (" << default_label
+              << ")\n";
       return static_cast<std::int16_t>(chosen_default);
     }
     const std::string_view typed = trim(line);
@@ -141,7 +148,10 @@ bool TerminalAlerts::read_terminal_line(std::string& line) {
   while (true) {
     char c = 0;
     const ssize_t n = ::read(terminal_fd_, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      if (interrupted()) return false;
+      continue;
+    }
     if (n <= 0) return got_any;
     got_any = true;
     if (c == '\n') return true;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/alert_service.h"
+#include "platform/interrupt_service.h"
 
 namespace psdrv::host {
 
@@ -28,6 +29,10 @@ class TerminalAlerts final : public AlertService {
   // array gets no answer.
   void show(AlertBlock& block) override;
 
+  // The user's interrupt: once it has come, no question is asked, and one
+  // being asked ends; the default button is the answer.
+  void set_interrupts(InterruptService* interrupts) { interrupts_ = interrupts; }
+
   // Shows one alert string and returns the button chosen. A default button
   // outside the alert's buttons is taken as button 1, the one an alert
   // always has.
@@ -37,10 +42,12 @@ class TerminalAlerts final : public AlertService {
   bool open_terminal();
   bool read_terminal_line(std::string& line);
   void write_terminal(std::string_view text);
+  bool interrupted() const { return interrupts_ != nullptr && interrupts_->requested(); }
 
   std::ostream& report_;
   std::optional<std::int16_t> fixed_answer_;
   std::string terminal_path_;
+  InterruptService* interrupts_ = nullptr;
   int terminal_fd_ = -1;
   bool terminal_tried_ = false;
   bool terminal_writable_ = false;  // a real terminal, opened for writing too

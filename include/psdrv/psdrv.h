@@ -34,9 +34,16 @@
  *   an output whose reader has gone (a pipe, a FIFO) is an output failure
  *   with its alert, not the end of the host; a SIGPIPE raised meanwhile is
  *   taken off again before the function returns.
+ * - A driver belongs to the process that loaded it. A process forked from it
+ *   (before an exec, say) has no driver: its calls and settings fail as
+ *   without one (the first says so on standard error), and its exit, or its
+ *   psdrv_unload, delivers nothing, so the parent's document is written
+ *   once. It may load a driver of its own.
  * - With the environment variable PSDRV_RECORD=FILE set when psdrv_load is
  *   called, every call is appended to FILE as a call script that the psdrv
- *   command replays to the same bytes (see psdrv(1)).
+ *   command replays to the same bytes (see psdrv(1)). FILE is never one of
+ *   the driver's files, a FIFO is opened only when it has a reader, and a
+ *   reader that takes nothing for a second stops the recording.
  *
  * Link with `pkg-config --cflags --libs psdrv`, or in CMake with
  * find_package(psdrv) and the target psdrv::psdrv.
@@ -78,8 +85,11 @@ extern "C" {
  *
  * Port type 3, the resident interpreter, is Ghostscript's library when the
  * library was built with it: each document becomes PSDRV.PDF in the current
- * directory (Ghostscript's pdfwrite device). Without it, an open of port
- * type 3 shows the "not installed" alert and fails.
+ * directory (Ghostscript's pdfwrite device), run by a worker program of the
+ * library's install (libexec/psdrv/psdrv-interpreter) in a process of its
+ * own with a temporary directory of its own, and ended after 120 seconds of
+ * work (psdrv_set_interpreter_timeout). Without it, an open of port type 3
+ * shows the "not installed" alert and fails.
  *
  * Returns 0, or -1 with a message when the directory cannot be used (it is
  * not a directory, its path is too long, or it holds no readable ps1.pre
@@ -99,7 +109,8 @@ int psdrv_load(const char *driver_dir) PSDRV_NOEXCEPT;
  *   the handle, 0 when the open failed.
  * int_in, pts_in: read only, control[3] words and control[1] x, y pairs; the
  *   driver reads at most PSDRV_INT_IN_MAX words and PSDRV_PTS_IN_MAX points
- *   of them. Either may be NULL when its count is 0.
+ *   of them. Either may be NULL: the driver, and a recording, then take its
+ *   count as 0.
  * int_out, pts_out: room for PSDRV_INT_OUT_WORDS words and
  *   PSDRV_PTS_OUT_POINTS points; either may be NULL when the host wants
  *   nothing back in it.
@@ -182,6 +193,17 @@ int psdrv_set_parallel_device(int n, const char *device) PSDRV_NOEXCEPT;
  * value outside 0 to 6.
  */
 int psdrv_set_port_index(int index) PSDRV_NOEXCEPT;
+
+/*
+ * The time limit of the resident interpreter (port type 3): a job that keeps
+ * it busy for more than `seconds` (the time the driver waits for its
+ * answers, not the host's time between calls) is ended and shown as a
+ * PostScript processing error; its output file keeps what was written
+ * before. 0 means no limit; the default, set by psdrv_load, is 120 seconds.
+ * Takes effect at the next job. Returns -1 for a value outside 0 to 1000000
+ * and when the library has no interpreter (built without Ghostscript).
+ */
+int psdrv_set_interpreter_timeout(int seconds) PSDRV_NOEXCEPT;
 
 /*
  * 1 when an output failure has switched the output off since psdrv_load

@@ -8,7 +8,8 @@ namespace psdrv {
 
 // Copies the host's control array and its input arrays into DriverState,
 // zeroes the output counts and cuts the input counts to the buffers (the cut
-// counts are what handlers see).
+// counts are what handlers see); the count of an input array that is null
+// becomes 0.
 void copy_call_in(const ParamBlock& block);
 
 // Copies back the output counts, the handle after opcode 1, and the output

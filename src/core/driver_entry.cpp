@@ -14,8 +14,11 @@ namespace psdrv {
 namespace {
 
 // Takes a count word as unsigned and cuts it to the buffer; the cut count is
-// what handlers see.
-std::size_t capped_count(std::int16_t& count_word, std::size_t limit) {
+// what handlers see. An array the host did not hand over holds nothing,
+// whatever its count says: the handlers would otherwise read the words of an
+// earlier call.
+std::size_t capped_count(std::int16_t& count_word, std::size_t limit, const void* array) {
+  if (array == nullptr) count_word = 0;
   const std::size_t n = static_cast<std::uint16_t>(count_word);
   if (n >= limit) {
     count_word = static_cast<std::int16_t>(limit);
@@ -32,15 +35,16 @@ void copy_call_in(const ParamBlock& block) {
   state.control[kCtlIntOutCount] = 0;
   state.control[kCtlPtsOutCount] = 0;
 
-  const std::size_t points = capped_count(state.control[kCtlPtsInCount], kMaxPtsIn);
-  if (points != 0 && block.pts_in != nullptr) {
+  const std::size_t points =
+      capped_count(state.control[kCtlPtsInCount], kMaxPtsIn, block.pts_in);
+  if (points != 0) {
     for (std::size_t i = 0; i < points; ++i) {
       state.pts_in[i].x = block.pts_in[2 * i];
       state.pts_in[i].y = block.pts_in[2 * i + 1];
     }
   }
-  const std::size_t words = capped_count(state.control[kCtlIntInCount], kMaxIntIn);
-  if (words != 0 && block.int_in != nullptr) {
+  const std::size_t words = capped_count(state.control[kCtlIntInCount], kMaxIntIn, block.int_in);
+  if (words != 0) {
     std::copy_n(block.int_in, words, state.int_in);
   }
 }

@@ -9,13 +9,15 @@
 // that nothing stays queued on its side. An error the interpreter reports
 // ends the job for the driver: an alert, output switched off, the buffered
 // bytes given up. None of the waits has a time limit; the interpreter
-// decides how long a job may take.
+// decides how long a job may take. The user's interrupt ends every wait:
+// the output is switched off without an alert.
 #include <cstring>
 
 #include "core/driver_state.h"
 #include "output/alerts.h"
 #include "output/out_byte.h"
 #include "output/port_ops.h"
+#include "output/wait_interrupt.h"
 #include "platform/platform.h"
 
 namespace psdrv {
@@ -82,15 +84,29 @@ FlushStep after_send(std::uint8_t status) {
   return FlushStep::kDone;
 }
 
-std::uint8_t wait_ready() {
+// The status once the interpreter is ready; false when the user's
+// interrupt ended the wait first.
+bool wait_ready(std::uint8_t& status) {
   InterpreterReply reply = interpreter().status();
-  while (!has(reply.status, kInterpReady)) reply = interpreter().status();
-  return reply.status;
+  while (!has(reply.status, kInterpReady)) {
+    if (wait_interrupted()) return false;
+    reply = interpreter().status();
+  }
+  status = reply.status;
+  return true;
 }
 
 std::uint8_t read_one_message() {
   const InterpreterReply reply = interpreter().read_message(state.msg_buffer);
   return reply.code == kMessageGroupStart ? interp_drain() : reply.status;
+}
+
+// After a message: the next step, unless the user's interrupt ended the
+// wait for the group's end.
+FlushStep after_messages() {
+  const std::uint8_t status = read_one_message();
+  return wait_interrupted() && !has(status, kInterpReady) ? FlushStep::kGiveUp
+                                                           : after_message(status);
 }
 
 // The buffer as one block; an empty one is the end-of-job mark.
@@ -137,14 +153,18 @@ void interp_flush() {
   FlushStep step = FlushStep::kWait;
   for (;;) {
     switch (step) {
-      case FlushStep::kWait:
-        step = after_ready(wait_ready());
+      case FlushStep::kWait: {
+        std::uint8_t status = 0;
+        step = wait_ready(status) ? after_ready(status) : FlushStep::kGiveUp;
         break;
+      }
       case FlushStep::kMessages:
-        step = after_message(read_one_message());
+        step = after_messages();
         break;
       case FlushStep::kSend:
         step = after_send(send_buffer());
+        // A block the interpreter will not take is a wait as well.
+        if (step == FlushStep::kSend && wait_interrupted()) step = FlushStep::kGiveUp;
         break;
       case FlushStep::kDone:
         state.out_count = 0;
@@ -171,7 +191,12 @@ void interp_flush() {
 
 std::uint8_t interp_drain() {
   for (;;) {
-    while (!has(interpreter().status().status, kInterpMessageWaiting)) continue;
+    // The user's interrupt ends the wait for the group's end: a status
+    // without the ready bit ends the flush.
+    if (wait_interrupted()) return 0;
+    while (!has(interpreter().status().status, kInterpMessageWaiting)) {
+      if (wait_interrupted()) return 0;
+    }
     const InterpreterReply reply = interpreter().read_message(state.msg_buffer);
     if (reply.code == kMessageGroupEnd) return reply.status;
   }

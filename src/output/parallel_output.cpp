@@ -3,12 +3,13 @@
 // fresh 30 seconds. Every byte gets its own allowance. Between two tries the
 // processor is let go for a moment, so a printer that does not answer does
 // not cost a processor for the 30 seconds. A port that is not there at all
-// fails the open at once.
+// fails the open at once. The user's interrupt ends the wait.
 #include "core/driver_state.h"
 #include "output/alerts.h"
 #include "output/out_byte.h"
 #include "output/port_ops.h"
 #include "output/wait_clock.h"
+#include "output/wait_interrupt.h"
 #include "platform/platform.h"
 
 namespace psdrv {
@@ -31,6 +32,7 @@ int printer_error_number(std::uint8_t status) {
 // Decides what to do about a failing status: true to try again, false to
 // give up (output is then suppressed).
 bool printer_wait(std::uint8_t status) {
+  if (wait_interrupted()) return give_up_wait();
   if (state.wait_idle == 1) {
     // The first failure only starts the clock.
     state.wait_idle = 0;

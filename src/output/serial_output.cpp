@@ -7,12 +7,14 @@
 // back but one that is gone (switched off, unplugged, hung up): when a send
 // or the wait for XON times out on such a line, the driver waits 3 seconds
 // for it as the open does and then asks, retry or give up. Without that, a
-// vanished printer would keep the driver trying for ever.
+// vanished printer would keep the driver trying for ever. The user's
+// interrupt ends every wait.
 #include "core/driver_state.h"
 #include "output/alerts.h"
 #include "output/out_byte.h"
 #include "output/port_ops.h"
 #include "output/wait_clock.h"
+#include "output/wait_interrupt.h"
 #include "platform/platform.h"
 
 namespace psdrv {
@@ -35,7 +37,7 @@ bool serial_wait_ready() {
   state.wait_start_second = clock_seconds();
   for (;;) {
     if (modem_ready(serial.status(state.port_number))) return true;
-    if (seconds_since(state.wait_start_second) >= kReadySeconds) return false;
+    if (wait_interrupted() || seconds_since(state.wait_start_second) >= kReadySeconds) return false;
     pause_between_tries();
   }
 }
@@ -47,6 +49,7 @@ bool serial_wait_for_line() {
   SerialBios& serial = *platform().serial;
   for (;;) {
     if (serial_wait_ready()) return true;
+    if (wait_interrupted()) return give_up_wait();
     if (alert_error(kAlertPortNotReady) != kAnswerRetry) {
       raise_output_suppressed();
       return false;
@@ -68,6 +71,7 @@ bool serial_line_still_there() {
 bool serial_wait_xon() {
   SerialBios& serial = *platform().serial;
   for (;;) {
+    if (wait_interrupted()) return give_up_wait();
     const std::uint16_t ax = serial.receive(state.port_number);
     if (!timed_out(ax)) {
       if (low_byte(ax) == kXon) return true;
@@ -102,6 +106,10 @@ void serial_put(std::uint8_t byte) {
   for (;;) {
     if (!serial_poll_xoff()) return;  // the byte is lost
     if ((serial.send(state.port_number, byte) & kLineTimeout) == 0) return;
+    if (wait_interrupted()) {
+      give_up_wait();
+      return;
+    }
     if (!serial_line_still_there()) return;
   }
 }

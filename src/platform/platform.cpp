@@ -76,6 +76,12 @@ class AbsentInterpreter final : public InterpreterService {
   static InterpreterReply missing() { return {kInterpReady | kInterpFatalError, 0, true}; }
 };
 
+// A host that does not pass on its user's interrupts: none ever comes.
+class AbsentInterrupts final : public InterruptService {
+ public:
+  bool requested() override { return false; }
+};
+
 AbsentFiles absent_files;
 AbsentMemory absent_memory;
 AbsentClock absent_clock;
@@ -83,9 +89,10 @@ AbsentSerial absent_serial;
 AbsentParallel absent_parallel;
 AbsentAlerts absent_alerts;
 AbsentInterpreter absent_interpreter;
+AbsentInterrupts absent_interrupts;
 
-Platform installed{&absent_files,    &absent_memory,   &absent_clock,      &absent_serial,
-                   &absent_parallel, &absent_alerts,   &absent_interpreter};
+Platform installed{&absent_files,    &absent_memory, &absent_clock,       &absent_serial,
+                   &absent_parallel, &absent_alerts, &absent_interpreter, &absent_interrupts};
 
 template <typename T>
 T* or_absent(T* service, T* absent) {
@@ -105,6 +112,7 @@ void install_platform(const Platform& services) {
   installed.alerts = or_absent<AlertService>(services.alerts, &absent_alerts);
   installed.interpreter =
       or_absent<InterpreterService>(services.interpreter, &absent_interpreter);
+  installed.interrupts = or_absent<InterruptService>(services.interrupts, &absent_interrupts);
 }
 
 }  // namespace psdrv

@@ -2,7 +2,7 @@
 // The host installs a backend for every one before its first call; until it
 // does, each service behaves as if the hardware were absent (no files, no
 // memory, silent ports that time out, alerts answered with button 1, no
-// resident interpreter).
+// resident interpreter, no interrupt from the user).
 #pragma once
 
 #include "platform/alert_service.h"
@@ -10,6 +10,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
 #include "platform/interpreter_service.h"
+#include "platform/interrupt_service.h"
 #include "platform/parallel_bios.h"
 #include "platform/serial_bios.h"
 
@@ -23,6 +24,7 @@ struct Platform {
   ParallelBios* parallel = nullptr;
   AlertService* alerts = nullptr;
   InterpreterService* interpreter = nullptr;
+  InterruptService* interrupts = nullptr;
 };
 
 // The services in use; never null.

@@ -227,6 +227,46 @@ TEST_F(ApiTest, PortDevicesAndThePortIndexChooseTheOutput) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+// The host of the test below, in its child process: 0 when the looping job
+// ended as a processing error after the time limit.
+int run_a_job_that_loops(const std::string& dir, HostArrays& host) {
+  alarm(60);
+  if (chdir(dir.c_str()) != 0 || psdrv_load(PSDRV_SOURCE_DRIVER_DIR) != 0) return 2;
+  SeenAlert seen;
+  psdrv_set_alert_handler(record_alert, &seen);
+  if (psdrv_set_interpreter_timeout(-1) != -1 || psdrv_set_interpreter_timeout(1000001) != -1 ||
+      psdrv_set_interpreter_timeout(1) != 0 || psdrv_map_drive('E', dir.c_str()) != 0 ||
+      host.open("", 3) != 1) {
+    return 3;
+  }
+  // Escape 30 places E:\LOOP.EPS into a rectangle.
+  const std::string name = "E:\\LOOP.EPS";
+  host.int_in[0] = 1;
+  host.int_in[1] = 0;
+  host.int_in[2] = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) host.int_in[3 + i] = name[i];
+  const std::int16_t corners[] = {300, 300, 1000, 1000};
+  std::copy(std::begin(corners), std::end(corners), host.pts_in.begin());
+  host.call(5, 30, static_cast<int>(3 + name.size()), 2);
+  host.close();
+  const bool ended = psdrv_output_failed() == 1 && seen.alerts.size() == 1 &&
+                     seen.alerts[0].find("PostScript processing error") != std::string::npos;
+  psdrv_unload();
+  return ended ? 0 : 4;
+}
+
+// The interpreter's time limit: a job that loops for ever ends after it as
+// a processing error with its alert. The host runs in a child process in
+// the test's directory, where the interpreter writes PSDRV.PDF.
+TEST_F(ApiTest, TheInterpretersTimeLimitEndsAJobThatLoops) {
+#ifndef PSDRV_TESTS_HAVE_GHOSTSCRIPT
+  GTEST_SKIP() << "the library was built without Ghostscript";
+#endif
+  dir_.write("LOOP.EPS", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n{} loop\n");
+  EXPECT_EXIT(std::_Exit(run_a_job_that_loops(dir_.path(), host_)), ::testing::ExitedWithCode(0),
+              "the time limit is 0 \\(none\\) to 1000000 seconds, not -1");
+}
+
 // A FIFO whose reader leaves after a few bytes: the rest of the document
 // meets EPIPE. The host keeps SIGPIPE's default action, which would end it;
 // the library must turn the write into an output failure instead. The host

@@ -4,9 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <psdrv/psdrv.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <filesystem>
 #include <string>
 
 #include "api_fixture.h"
@@ -121,6 +127,103 @@ TEST_F(RecorderNotes, APsdrvReplayTakesTheHostsDriveFromTheRecording) {
   ASSERT_EQ(replay.status, 0) << replay.err;
   EXPECT_THAT(replay.err, HasSubstr("psdrv: --replay: took --drive D='" + dir_.at("d drive") + "'"));
   EXPECT_TRUE(dir_.read("d drive/HOST.PS") == document) << "the replay differs";
+}
+
+// An array the host hands over as NULL holds no words, whatever its count:
+// the driver draws nothing from the previous call's points, and the
+// recording writes the call as one with no points, so the replay makes the
+// same document.
+TEST_F(RecorderNotes, ANullArrayIsEmptyForTheDriverAndTheRecording) {
+  load();
+  ASSERT_EQ(host_.open(dir_.at("NULL.PS")), 1);
+  host_.polyline();
+  for (const std::int16_t opcode : {std::int16_t{6}, std::int16_t{7}, std::int16_t{9}}) {
+    host_.control = {opcode, 3, 0, 2, 0, 0, host_.handle};
+    psdrv_call(host_.control.data(), nullptr, nullptr, host_.int_out.data(),
+               host_.pts_out.data());
+  }
+  host_.close();
+  psdrv_unload();
+  unsetenv(kRecordVariable);
+
+  const std::string calls = dir_.read("calls.txt");
+  EXPECT_THAT(calls, HasSubstr("\npolyline\npolymarker\nfill_area\nclose_workstation\n"));
+  const std::string document = dir_.read("NULL.PS");
+  EXPECT_THAT(document, HasSubstr(kDocumentEnd));
+  // The one polyline's path, written once.
+  const std::size_t path = document.find(" path\r\n");
+  ASSERT_NE(path, std::string::npos);
+  EXPECT_EQ(document.find(" path\r\n", path + 1), std::string::npos);
+
+  // The replay writes the same name afresh.
+  std::filesystem::rename(dir_.at("NULL.PS"), dir_.at("host.ps"));
+  const ProgramRun replay = run_program(
+      {PSDRV_BINARY, "--driver-dir", PSDRV_SOURCE_DRIVER_DIR, dir_.at("calls.txt")}, dir_.path());
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_TRUE(document == dir_.read("NULL.PS")) << "the replay differs";
+}
+
+// The recording is an output like the driver's: never one of the driver's
+// files (a recording into ps1.pre broke every later document), and a FIFO
+// only while it has a reader, without waiting for one.
+TEST_F(RecorderNotes, TheRecordingIsNeverADriverFileNorAWait) {
+  dir_.make_dir("drv");
+  for (const char* file : {"ps1.pre", "ps2.pre", "PRTRERR.STR", "POSTSCPT.CNF"}) {
+    std::filesystem::copy_file(std::string(PSDRV_SOURCE_DRIVER_DIR) + "/" + file,
+                               dir_.at(std::string("drv/") + file));
+  }
+  const std::string preamble = dir_.read("drv/ps1.pre");
+  ASSERT_EQ(mkfifo(dir_.at("reader-less").c_str(), 0600), 0);
+  struct Case {
+    std::string recording;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir_.at("drv/ps1.pre"), "it is one of the driver's own files"},
+      {dir_.at("drv/../drv/PRTRERR.STR"), "it is one of the driver's own files"},
+      {dir_.at("reader-less"), "it is a FIFO without a reader"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recording);
+    setenv(kRecordVariable, c.recording.c_str(), 1);
+    // In a child of its own, so that a load that waited could not hold the
+    // tests: it is given ten seconds.
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          if (psdrv_load(dir_.at("drv").c_str()) != 0) std::_Exit(2);
+          HostArrays host;
+          if (host.open(dir_.at("REC.PS")) != 1) std::_Exit(4);
+          host.polyline();
+          host.close();
+          psdrv_unload();
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "psdrv: psdrv_load: cannot record the calls to '.*': " + std::string(c.reason) +
+            "; the calls are not recorded");
+  }
+  EXPECT_TRUE(dir_.read("drv/ps1.pre") == preamble) << "the preamble was written";
+  EXPECT_THAT(dir_.read("REC.PS"), HasSubstr(kDocumentEnd));
+}
+
+// A FIFO with a reader takes the recording.
+TEST_F(RecorderNotes, AFifoWithAReaderTakesTheRecording) {
+  const std::string fifo = dir_.at("calls.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  setenv(kRecordVariable, fifo.c_str(), 1);
+  load();
+  ASSERT_EQ(host_.open(dir_.at("FIFO.PS")), 1);
+  host_.close();
+  psdrv_unload();
+  char buffer[4096];
+  const ssize_t n = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
+  ASSERT_GT(n, 0);
+  EXPECT_THAT(std::string(buffer, static_cast<std::size_t>(n)),
+              HasSubstr("close_workstation\n# psdrv_unload\n"));
 }
 
 TEST_F(RecorderNotes, AFileThatCannotBeWrittenLeavesTheDriverWorking) {

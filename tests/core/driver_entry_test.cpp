@@ -77,6 +77,24 @@ TEST_F(DriverEntry, EmptyInputsKeepThePreviousCallsBuffers) {
   EXPECT_EQ(state.pts_in[1].y, 4);
 }
 
+// A host that hands over no array, whatever its count, gives no words: the
+// handlers must not take the previous call's for this one's.
+TEST_F(DriverEntry, ANullInputArrayCountsAsEmpty) {
+  HostCall first;
+  first.control[0] = 10;
+  first.int_in = {7, 8, 9};
+  first.pts_in = {1, 2, 3, 4};
+  call(first);
+
+  std::int16_t control[12] = {10, 2, 0, 3, 0, 0, 0};
+  const ParamBlock block{control, nullptr, nullptr, nullptr, nullptr};
+  copy_call_in(block);
+  EXPECT_EQ(state.control[kCtlPtsInCount], 0);
+  EXPECT_EQ(state.control[kCtlIntInCount], 0);
+  EXPECT_EQ(control[kCtlPtsInCount], 2) << "the host's counts stay its own";
+  EXPECT_EQ(control[kCtlIntInCount], 3);
+}
+
 TEST_F(DriverEntry, OutputCountsStartAtZeroAndComeBack) {
   HostCall c;
   c.control[0] = 10;

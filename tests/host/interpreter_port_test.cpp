@@ -2,6 +2,7 @@
 // PNG and text by the resident interpreter on Ghostscript's library, its
 // errors, and the run without an interpreter.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include "interpreter_notes.h"
 #include "options.h"
+#include "report_lines.h"
 #include "psdrv_fixture.h"
 #include "support/render.h"
 
@@ -177,6 +179,118 @@ TEST_F(InterpreterPort, ADocumentRefusedOnItsSecondPageLeavesItsFirstInTheOutput
   EXPECT_TRUE(psdrv::test::ink_at(pdf.pages[0], 1275, 1650, psdrv::test::PageTurn::kPortrait, 2));
 }
 
+// A document on port type 3 that places one drawing from drive E, made of
+// `body`, then draws a line across the page and shows it.
+std::string placing(const std::string& body, const fs::path& art) {
+  fs::create_directories(art);
+  write_file(art / "DOC.EPS", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n" + body + "\n");
+  return open_call("0x0003") +
+         "include_postscript_file int=1,0,0,\"E:\\\\DOC.EPS\" pts=300,300,1000,1000\n"
+         "polyline pts=300,300,2250,3000\n"
+         "update_workstation\nclose_workstation\n";
+}
+
+// A document cannot send the interpreter's output anywhere else, psdrv's
+// standard output above all: the replies stay alone there, and the page is
+// in the output file the host chose.
+TEST_F(InterpreterPort, ADocumentCannotMoveTheInterpretersOutput) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  const RunResult r =
+      run({"--replies", "--drive", "E=" + (dir_ / "art").string()},
+          placing("<< /OutputFile (%stdout) >> setpagedevice", dir_ / "art"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_only_replies(r, 5);
+  EXPECT_EQ(r.out.find("%PDF"), std::string::npos);
+  psdrv::test::RenderOptions options;
+  options.check_stacks = false;
+  const psdrv::test::RenderResult pdf =
+      psdrv::test::render_postscript_file((dir_ / "PSDRV.PDF").string(), options);
+  ASSERT_TRUE(pdf.ok) << pdf.log;
+  ASSERT_EQ(pdf.pages.size(), 1u);
+  EXPECT_TRUE(psdrv::test::ink_at(pdf.pages[0], 1275, 1650, psdrv::test::PageTurn::kPortrait, 2));
+}
+
+// psdrv's own standard streams are no output file of the interpreter,
+// under any name.
+TEST_F(InterpreterPort, TheStandardStreamsAreNoOutputFile) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  fs::create_symlink(io_ / "stdout", dir_ / "OUT.PDF");
+  for (const std::string& name : {std::string("/dev/stdout"), std::string("/proc/self/fd/1"),
+                                  std::string("OUT.PDF")}) {
+    SCOPED_TRACE(name);
+    const RunResult r = run({"--interpreter-output", name}, open_call("0x0003") + kTwoPages);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("--interpreter-output"), std::string::npos) << r.err;
+  }
+}
+
+// The document may write and delete files in its temporary directory only,
+// which is its job's own: the user's temporary files stay as they were,
+// and nothing is left behind.
+TEST_F(InterpreterPort, ADocumentCannotTouchTheUsersTemporaryFiles) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  fs::create_directories(dir_ / "tmp");
+  write_file(dir_ / "tmp" / "keep", "the user's file");
+  const std::string victim = (dir_ / "tmp" / "keep").string();
+  const std::string made = (dir_ / "tmp" / "made").string();
+  RunOptions options;
+  options.input = placing("mark { (" + victim + ") deletefile } stopped cleartomark\n"
+                          "mark { (" + victim + ") (w) file closefile } stopped cleartomark\n"
+                          "mark { (" + made + ") (w) file closefile } stopped cleartomark",
+                          dir_ / "art");
+  options.environment = {{"TMPDIR", (dir_ / "tmp").string()}};
+  const RunResult r = run({"--drive", "E=" + (dir_ / "art").string()}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir_ / "tmp" / "keep"), "the user's file");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_ / "tmp")) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"keep"});
+}
+
+// A document that loops for ever is ended after the interpreter's time
+// limit, as a processing error with its alert.
+TEST_F(InterpreterPort, AJobBeyondTheTimeLimitEndsAsAProcessingError) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  RunOptions options;
+  options.input = placing("{} loop", dir_ / "art");
+  options.time_bound = 30;
+  const RunResult r = run({"--interpreter-timeout", "1", "--drive", "E=" + (dir_ / "art").string()},
+                          options);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("PostScript processing error!"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("psdrv: interpreter: the job kept the interpreter busy for more than 1 "
+                       "second (the interpreter's time limit) and was ended"),
+            std::string::npos)
+      << r.err;
+}
+
+// The user's interrupt ends such a job too: psdrv stops, without an alert.
+TEST_F(InterpreterPort, AnInterruptEndsAJobThatLoops) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  RunOptions options;
+  options.input = placing("{} loop", dir_ / "art");
+  options.time_bound = 30;
+  options.signal = SIGINT;
+  options.signal_when = [](pid_t psdrv) {
+    for (const pid_t worker : children_named(psdrv, "psdrv-interpreter")) {
+      if (cpu_seconds_of(worker) > 0.3) return true;
+    }
+    return false;
+  };
+  const RunResult r = run({"--drive", "E=" + (dir_ / "art").string()}, options);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+  EXPECT_EQ(r.err.find("printer alert"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("psdrv: interpreter: the job was ended at the user's interrupt"),
+            std::string::npos)
+      << r.err;
+  // The job runs its blocks as the driver sends them: the last at the close.
+  EXPECT_NE(r.err.find("psdrv: interrupted at <stdin>:5\n"), std::string::npos) << r.err;
+}
+
 TEST_F(InterpreterPort, WithoutAnInterpreterTheOpenFails) {
   const RunResult r = run({"--replies", "--interpreter", "none"}, open_call("0x0003") + kTwoPages);
   EXPECT_EQ(r.status, 1) << r.err;
@@ -215,6 +329,50 @@ TEST(InterpreterNotes, FollowEveryAlertLineByLineWithoutControlCharacters) {
   EXPECT_EQ(report.str(), expected);
   notes.print();
   EXPECT_EQ(report.str(), expected) << "nothing new, nothing printed";
+}
+
+// Controls of the C1 range reach no terminal either: a single byte 9Bh is
+// a control sequence's start to a terminal of 8-bit characters, and U+009B
+// in UTF-8 to some others. Text in UTF-8 is kept.
+TEST(ShownLine, ControlsOfBothRangesBecomeQuestionMarks) {
+  struct Case {
+    const char* line;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"\x9b[32mgreen", "?[32mgreen"},
+      {"\xc2\x9b[33m\xc2\x80\xc2\x9f", "?[33m??"},
+      {"\x80\x85\x8d\x90\x9f", "?????"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x96\xa8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x96\xa8"},
+      {"\xc2\xa0nbsp \xe9t\xe9", "\xc2\xa0nbsp \xe9t\xe9"},  // no-break space; Latin-1 letters
+      {"cut \xe2\x82", "cut \xe2?"},                       // a sequence cut short
+      {"\xc0\x9b overlong", "\xc0? overlong"},
+      {"\x1b[31m\x07\x7f\tend", "?[31m??\tend"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(shown_line(c.line), c.shown);
+  }
+}
+
+// Through Ghostscript: what a document prints reaches standard error with
+// no control in it.
+TEST_F(InterpreterPort, TheInterpretersTextReachesTheTerminalWithoutControls) {
+  PSDRV_SKIP_WITHOUT_LIBGS();
+  fs::create_directory(dir_ / "art");
+  write_file(dir_ / "art" / "SAY.EPS",
+             "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+             "(\\233[32mgreen \\302\\233[33mmore \\033[0m\\n) print flush psdrvnosuchname\n");
+  const std::string script = open_call("0x0003") +
+                             "include_postscript_file int=1,0,0,\"E:\\\\SAY.EPS\" "
+                             "pts=300,300,1000,1000\nupdate_workstation\nclose_workstation\n";
+  const RunResult r = run({"--drive", "E=" + (dir_ / "art").string()}, script);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("psdrv: interpreter: ?[32mgreen ?[33mmore ?[0m\n"), std::string::npos)
+      << r.err;
+  for (const char control : {'\x9b', '\x1b'}) {
+    EXPECT_EQ(r.err.find(control), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

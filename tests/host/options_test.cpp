@@ -154,10 +154,13 @@ TEST(Options, InterpreterOfPortTypeThree) {
             kGhostscriptBuilt ? InterpreterChoice::kGhostscript : InterpreterChoice::kNone);
   EXPECT_EQ(defaults.interpreter_device, "pdfwrite");
   EXPECT_EQ(defaults.interpreter_output, "PSDRV.PDF");
+  EXPECT_EQ(defaults.interpreter_timeout, 120);
 
   const ParsedOptions given = parse({"--interpreter=none", "--interpreter-device", "pnggray",
-                                     "--interpreter-output=%d.png"});
+                                     "--interpreter-output=%d.png", "--interpreter-timeout", "0"});
   ASSERT_FALSE(given.error) << *given.error;
+  EXPECT_EQ(given.options.interpreter_timeout, 0) << "no limit";
+  EXPECT_EQ(parse({"--interpreter-timeout=1000000"}).options.interpreter_timeout, 1000000);
   EXPECT_EQ(given.options.interpreter, InterpreterChoice::kNone);
   EXPECT_EQ(given.options.interpreter_device, "pnggray");
   EXPECT_EQ(given.options.interpreter_output, "%d.png") << "handed to Ghostscript as it is";
@@ -171,6 +174,13 @@ TEST(Options, InterpreterOfPortTypeThree) {
       {"--interpreter-device="},        {"--interpreter-output", ""},
       {"--interpreter-output", "-"},    {"--interpreter-output", "%stdout"},
       {"--interpreter-output=%stderr"},
+      // Nor psdrv's own streams, under any of their names.
+      {"--interpreter-output", "/dev/stdout"}, {"--interpreter-output", "/dev/stderr"},
+      {"--interpreter-output", "/dev/fd/1"},   {"--interpreter-output", "/proc/self/fd/1"},
+      {"--interpreter-output", "/proc/thread-self/fd/2"},
+      {"--interpreter-output", "/proc/1234/fd/1"},
+      {"--interpreter-timeout", "-1"},  {"--interpreter-timeout", "1000001"},
+      {"--interpreter-timeout", "two"}, {"--interpreter-timeout"},
   };
   for (const auto& args : refused) {
     EXPECT_TRUE(parse(args).error) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "options.h"
 #include "psdrv_fixture.h"
 #include "support/render.h"
 
@@ -148,6 +150,97 @@ TEST_F(Preview, AnErrorOfGhostscriptIsShownWithStatusOne) {
       << r.err;
   EXPECT_FALSE(fs::exists(dir_ / "out.pdf"));
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+// A document's quit ends its own rendering, never the others': each
+// document of the run shows the pages it made before it.
+TEST_F(Preview, AQuitInOneDocumentLeavesTheOthers) {
+  write_file(dir_ / "QUIT.EPS", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\nquit\n");
+  const std::string quitting = open_file_call("FIRST.PS") + kPage +
+                               "include_postscript_file int=1,0,0,\"QUIT.EPS\" pts=300,300,900,900\n" +
+                               kPage + kClose;
+  for (const char* preview : {"p-%d.png", "all.pdf"}) {
+    SCOPED_TRACE(preview);
+    const RunResult r = run({"--preview", preview}, quitting + kA4Page + quitting);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  // The first page of the first document, the A4 page, the first page of
+  // the third document.
+  EXPECT_EQ(png_size(dir_ / "p-1.png").width, 850u);
+  EXPECT_NEAR(png_size(dir_ / "p-2.png").width, 827, 2);
+  EXPECT_EQ(png_size(dir_ / "p-3.png").width, 850u);
+  EXPECT_FALSE(fs::exists(dir_ / "p-4.png"));
+  EXPECT_NE(read_file(dir_ / "all.pdf").find("/Count 3"), std::string::npos);
+}
+
+// A preview never replaces a file the run wrote: its document, a port's
+// file, the interpreter's output. Nothing is replaced, and the run ends with
+// status 1.
+TEST_F(Preview, APreviewNeverReplacesAFileTheRunWrote) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;
+    std::string refused;  // the file the run wrote, as the script names it
+    bool needs_libgs;
+  };
+  const Case cases[] = {
+      {{"--preview", "OUT.pdf"}, open_file_call("OUT.pdf") + kPage + kClose, "OUT.pdf", false},
+      {{"--preview", "sub/../OUT.pdf"}, open_file_call("OUT.pdf") + kPage + kClose, "OUT.pdf",
+       false},
+      {{"--preview", "p-%d.png"}, open_file_call("p-2.png") + kPage + kPage + kClose, "p-2.png",
+       false},
+      {{"--preview", "printer.pdf", "--lpt", "1=printer.pdf"}, open_port_call(2) + kPage + kClose,
+       "printer.pdf", false},
+      {{"--preview", "PSDRV.PDF"},
+       "open_workstation ctl6=1 int=1,1,1,1,1,1,1,1,1,1,0,3\n" + kPage + kClose, "PSDRV.PDF", true},
+  };
+  fs::create_directory(dir_ / "sub");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    if (c.needs_libgs && !kGhostscriptBuilt) continue;
+    write_file(dir_ / "printer.pdf", "");  // the port's device
+    const RunResult r = run(c.args, c.script);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::size_t said = r.err.find("' is a file this run wrote; '" + c.args[1] +
+                                        "' was not made (choose another name for the preview)");
+    ASSERT_NE(said, std::string::npos) << r.err;
+    EXPECT_NE(r.err.rfind(c.refused, said), std::string::npos) << r.err;
+    const std::string kept = read_file(dir_ / c.refused);
+    EXPECT_TRUE(kept.starts_with(c.needs_libgs ? "%PDF-" : "%!PS-Adobe-1.0"))
+        << "the run's own file stays as it was";
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename() != ".io" && entry.path().filename() != "sub") {
+        fs::remove_all(entry.path());
+      }
+    }
+  }
+}
+
+// A document that the preview renders may write and delete files in its
+// own temporary directory only: the user's temporary files stay as they
+// were, and nothing is left behind.
+TEST_F(Preview, ADocumentCannotTouchTheUsersTemporaryFiles) {
+  fs::create_directory(dir_ / "tmp");
+  write_file(dir_ / "tmp" / "keep", "the user's file");
+  const std::string victim = (dir_ / "tmp" / "keep").string();
+  write_file(dir_ / "TOUCH.EPS", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                                 "mark { (" + victim + ") deletefile } stopped cleartomark\n"
+                                 "mark { (" + victim + ") (w) file closefile } stopped cleartomark\n"
+                                 "mark { (" + (dir_ / "tmp" / "made").string() +
+                                 ") (w) file closefile } stopped cleartomark\n");
+  RunOptions options;
+  options.input = open_file_call("OUT.PS") +
+                  "include_postscript_file int=1,0,0,\"TOUCH.EPS\" pts=300,300,900,900\n" + kPage +
+                  kClose;
+  options.environment = {{"TMPDIR", (dir_ / "tmp").string()}};
+  const RunResult r = run({"--preview", "out.pdf"}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir_ / "tmp" / "keep"), "the user's file");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_ / "tmp")) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"keep"});
 }
 
 }  // namespace

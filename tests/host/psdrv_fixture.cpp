@@ -18,6 +18,52 @@ namespace psdrv::host {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The fields of /proc/PID/stat after the program's name: state, parent, ...
+std::vector<std::string> stat_fields(pid_t pid, std::string& name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return {};
+  const std::size_t open = line.find('(');
+  const std::size_t close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return {};
+  name = line.substr(open + 1, close - open - 1);
+  return split_words(line.substr(close + 1));
+}
+
+}  // namespace
+
+std::vector<pid_t> children_named(pid_t parent, const std::string& name) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string id = entry.path().filename().string();
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string shown;
+    const std::vector<std::string> fields = stat_fields(static_cast<pid_t>(std::stol(id)), shown);
+    if (fields.size() > 1 && std::stol(fields[1]) == parent && shown == name.substr(0, 15)) {
+      found.push_back(static_cast<pid_t>(std::stol(id)));
+    }
+  }
+  return found;
+}
+
+double cpu_seconds_of(pid_t pid) {
+  std::string shown;
+  const std::vector<std::string> fields = stat_fields(pid, shown);
+  // utime and stime: fields 14 and 15 of the line, 12 and 13 after the name.
+  if (fields.size() < 13) return 0;
+  return static_cast<double>(std::stol(fields[11]) + std::stol(fields[12])) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool process_runs(pid_t pid) {
+  std::string shown;
+  const std::vector<std::string> fields = stat_fields(pid, shown);
+  return !fields.empty() && fields[0] != "Z";
+}
+
 std::string read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
@@ -172,10 +218,18 @@ RunResult PsdrvBinary::run(const std::vector<std::string>& args, const RunOption
   const auto deadline = start + std::chrono::duration<double>(options.time_bound);
   int status = 0;
   rusage usage{};
+  bool signalled = false;
   for (;;) {
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (done < 0) return result;
+    if (options.signal != 0) {
+      const std::function<bool(pid_t)>& when = signalled ? options.again_when : options.signal_when;
+      if (when && when(pid)) {
+        kill(pid, options.signal);
+        signalled = true;
+      }
+    }
     if (std::chrono::steady_clock::now() >= deadline) {
       result.timed_out = true;
       kill(-pid, SIGKILL);

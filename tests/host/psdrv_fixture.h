@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +35,22 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   long file_size_limit = 0; // bytes: a disk that is full beyond them (RLIMIT_FSIZE); 0 none
   std::string program;      // the program run instead of psdrv (the CUPS filter)
+  // A signal sent to psdrv once signal_when, asked every few milliseconds
+  // with psdrv's process id, answers true; then again each time
+  // again_when answers true, as long as it is given.
+  int signal = 0;
+  std::function<bool(pid_t)> signal_when;
+  std::function<bool(pid_t)> again_when;
 };
+
+// The processes whose parent is `parent`, by the name the system shows
+// (the first 15 characters of the program's name).
+std::vector<pid_t> children_named(pid_t parent, const std::string& name);
+// The processor time (user and system) a process has used, in seconds; 0
+// when it is not there.
+double cpu_seconds_of(pid_t pid);
+// Whether a process runs: one killed and waiting to be reaped does not.
+bool process_runs(pid_t pid);
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);

@@ -104,24 +104,65 @@ TEST_F(PrintCommand, ACommandThatFailsAtTheEndIsAnOutputFailure) {
       << "the second document sent no byte and started no command: " << r.err;
 }
 
-// A command that stops reading is a printer that does not respond (the
-// serial port's 3 seconds, here on a clock three times as fast; the parallel
-// port waits its 30 as for a printer).
-TEST_F(PrintCommand, ACommandThatStopsReadingAlertsAndEndsWithStatusOne) {
+// A command that has ended, or stops reading, before it has the whole
+// document can never print it: psdrv says so at once, with the command's
+// status, shows that the output cannot be written and switches it off, on
+// either port, instead of waiting for a printer that will never answer
+// (30 seconds and a Retry that could not succeed).
+TEST_F(PrintCommand, ACommandThatHasEndedFailsAtOnce) {
   std::string pages;
-  for (int i = 0; i < 20; ++i) pages += kPage;
-  RunOptions options;
-  options.environment = {{"PSDRV_TEST_CLOCK_RATE", "3"}};
-  options.input = open_port_call(1) + pages + kClose;
-  options.time_bound = 30;
-  const RunResult r = run({"--com", "1=|head -c 100 > /dev/null"}, options);
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("The printer is not responding"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("psdrv: COM1: the command 'head -c 100 > /dev/null' stopped reading its "
-                       "input before the end of the output (it exited with status 0)"),
-            std::string::npos)
-      << r.err;
+  for (int i = 0; i < 60; ++i) pages += kPage;  // more than a pipe holds
+  struct Case {
+    const char* option;
+    int port;
+    const char* command;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"--lpt", 2, "exit 1", "exited with status 1"},
+      {"--com", 1, "exit 1", "exited with status 1"},
+      {"--lpt", 2, "head -c 100 > /dev/null", "exited with status 0"},
+      {"--com", 1, "head -c 100 > /dev/null", "exited with status 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.command);
+    RunOptions options;
+    options.input = open_port_call(c.port) + pages + kClose;
+    options.time_bound = 20;
+    const RunResult r = run({c.option, std::string("1=|") + c.command}, options);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string port = c.port == 2 ? "LPT1" : "COM1";
+    EXPECT_NE(r.err.find("psdrv: " + port + ": the command '" + c.command +
+                         "' stopped reading its input before the end of the output (it " +
+                         c.reason + ")\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("The output file cannot be written"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("not responding"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("printer alert", r.err.find("printer alert") + 1), std::string::npos)
+        << "one alert: " << r.err;
+  }
+}
+
+// A command that exits 0 without reading the document, or after reading
+// only a part, has not printed it: what is left in its input is counted
+// once it has ended.
+TEST_F(PrintCommand, ACommandThatExitsWithoutReadingEverythingHasFailed) {
+  for (const char* command : {"sleep 1", "sleep 1; head -c 100 > got.ps"}) {
+    SCOPED_TRACE(command);
+    RunOptions options;
+    options.input = open_port_call(2) + kPage + kClose;
+    options.time_bound = 20;
+    const RunResult r = run({"--lpt", std::string("1=|") + command}, options);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("psdrv: LPT1: the command '" + std::string(command) +
+                         "' stopped reading its input before the end of the output (it exited "
+                         "with status 0)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("The output file cannot be written"), std::string::npos) << r.err;
+  }
 }
 
 // Output names and DOS device names in a call never start a command: a name

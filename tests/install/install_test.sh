@@ -93,4 +93,14 @@ grep -q -- "--driver-dir $prefix/share/psdrv --output - --page a4 " "$tmp/filter
   fail "the installed filter did not use the installed driver files: $(cat "$tmp/filter.err")"
 head -c 14 "$tmp/filter.ps" | grep -q '^%!PS-Adobe-1.0' || fail "the filter printed no document"
 grep -q '%%EOF' "$tmp/filter.ps" || fail "the filter's document has no end"
+
+# The resident interpreter's worker, where psdrv was built with Ghostscript:
+# the installed psdrv prints the example straight to a PDF through it.
+if [ -x "$build/psdrv-interpreter" ]; then
+  [ -x "$prefix/libexec/psdrv/psdrv-interpreter" ] || fail "missing libexec/psdrv/psdrv-interpreter"
+  sed 's/ file=SHAPES.PS/ port=interpreter/' "$prefix/share/doc/psdrv/examples/shapes.calls" |
+    (cd "$tmp/example" && setsid -w "$prefix/bin/psdrv" --interpreter-output SHAPES.PDF -) ||
+    fail "psdrv could not print the example through the interpreter"
+  head -c 5 "$tmp/example/SHAPES.PDF" | grep -q '^%PDF-' || fail "the interpreter made no PDF"
+fi
 echo "install test: passed"

@@ -33,7 +33,7 @@ class InterpLink : public DriverTest {
   InterpLink() {
     set_driver_directory(2, "");
     files.add_file("C:\\PRTRERR.STR", "~1port~1~1~1~1~1retry~1~1~1~1~1no memory~");
-    install_platform({&files, &memory, &clock, &serial, &parallel, &alerts, &interp});
+    install_platform({&files, &memory, &clock, &serial, &parallel, &alerts, &interp, &interrupts});
     state.port_type = kPortInterpreter;
   }
   ~InterpLink() override {
@@ -313,6 +313,44 @@ TEST_F(InterpLink, FlushWalksStatusMessagesAndSends) {
     for (const SimAlerts::Shown& shown : alerts.shown) {
       EXPECT_EQ(shown.default_button, 1) << c.what;
     }
+  }
+}
+
+// The waits of the link end at the user's interrupt, without an alert: an
+// interpreter that is never ready, a group that never closes, a block that
+// is never taken.
+TEST_F(InterpLink, AnInterruptEndsEveryWaitWithoutAnAlert) {
+  struct Case {
+    const char* what;
+    std::uint8_t steady_status;
+    SimInterpreter::Message steady_message;
+    std::uint8_t steady_send;
+  };
+  const Case cases[] = {
+      {"never ready", 0, {}, R},
+      {"a group that never closes", R | kWaiting, {kMessageGroupStart, R | kAgain}, R},
+      {"a block never taken", R, {}, R | kAgain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    open();
+    put("block");
+    interp.steady_status = c.steady_status;
+    interp.steady_message = c.steady_message;
+    interp.steady_send = c.steady_send;
+    interrupts.asks = 0;
+    interrupts.after_asks = 10;
+    interp_flush();
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_NE(state.output_suppressed, 0);
+    EXPECT_EQ(state.out_count, 0);
+    EXPECT_FALSE(interp.stalled);
+    // The close of the fixture finds an interpreter that answers.
+    interp.steady_status = R;
+    interp.steady_message = {};
+    interp.steady_send = R;
+    interrupts.after_asks = -1;
   }
 }
 

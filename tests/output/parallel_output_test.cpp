@@ -197,6 +197,32 @@ TEST_F(ParallelOutput, WaitsPauseBetweenTheirTries) {
   EXPECT_EQ(clock.idles, 2);
 }
 
+// The user's interrupt ends the wait for a printer at once, at the open and
+// for a byte, whatever the printer's status: no alert, the output off.
+TEST_F(ParallelOutput, AnInterruptEndsTheWaitWithoutAnAlert) {
+  for (const bool at_open : {true, false}) {
+    SCOPED_TRACE(at_open ? "open" : "byte");
+    fresh_load();
+    set_driver_directory(2, "");
+    state.port_type = kPortParallel;
+    parallel.steady = kOffline;
+    parallel.clock_step = 1;  // without the interrupt: the alert after 30 seconds
+    parallel.print_calls = 0;
+    interrupts.asks = 0;
+    interrupts.after_asks = 5;
+    if (at_open) {
+      channel_open();
+    } else {
+      out_byte('x');
+    }
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_NE(state.output_suppressed, 0);
+    EXPECT_EQ(interrupts.asks, 6);
+    out_byte('y');
+    EXPECT_EQ(interrupts.asks, 6) << "the output is off: no wait, no question";
+  }
+}
+
 TEST_F(ParallelOutput, RequestsGoToThePortNumber) {
   struct PortRecorder final : ParallelBios {
     std::vector<std::uint8_t> ports;

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "output/out_byte.h"
 #include "platform/serial_bios.h"
 #include "support/driver_fixture.h"
@@ -18,6 +20,38 @@ class SerialOutput : public DriverTest {
   }
   std::string sent() const { return std::string(serial.sent.begin(), serial.sent.end()); }
 };
+
+// Every wait of the serial port ends at the user's interrupt, without an
+// alert: the line not ready at the open, a send that times out on a line
+// that is up, and an XOFF that no XON follows.
+TEST_F(SerialOutput, AnInterruptEndsEveryWaitWithoutAnAlert) {
+  struct Case {
+    const char* what;
+    std::function<void()> set_up;
+  };
+  const Case cases[] = {
+      {"lines down at the open", [this] { serial.ready_after_polls = -1; }},
+      {"sends that time out", [this] { serial.send_timeouts = 1000000; }},
+      {"XOFF without XON", [this] { serial.incoming = {kXoff}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_load();
+    set_driver_directory(2, "");
+    state.port_type = kPortSerial;
+    serial = SimSerial();
+    clock.step = 1;  // without the interrupt: an alert, or a stall of the simulator
+    interrupts.asks = 0;
+    interrupts.after_asks = 3;
+    c.set_up();
+    channel_open();
+    out_byte('x');
+    out_byte('y');
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_NE(state.output_suppressed, 0);
+    EXPECT_LE(interrupts.asks, 5) << "it ended at the interrupt, and the output off asks no more";
+  }
+}
 
 TEST_F(SerialOutput, OpenInitialisesAt9600N81) {
   channel_open();

@@ -9,15 +9,21 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/temp_dir.h"
+#include "support/render.h"
 
 namespace psdrv {
 namespace {
 
 constexpr std::uint8_t kErrorBits = kInterpProcessingError | kInterpFatalError;
+
+// The worker program of the build.
+constexpr char kWorker[] = PSDRV_INTERPRETER_WORKER;
 
 const std::string kTwoPages =
     "%!PS\n"
@@ -87,7 +93,7 @@ class GhostscriptBackend : public ::testing::Test {
 };
 
 TEST_F(GhostscriptBackend, AJobSentInBlocksBecomesThePdf) {
-  GhostscriptInterpreter gs("pdfwrite", pdf());
+  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   EXPECT_TRUE(gs.vector_set());
   const InterpreterReply idle = gs.status();
   EXPECT_EQ(idle.status, kInterpReady);
@@ -108,7 +114,7 @@ TEST_F(GhostscriptBackend, AJobSentInBlocksBecomesThePdf) {
 
 TEST_F(GhostscriptBackend, AnEmptyJobMakesNothing) {
   dir.write("out.pdf", "an earlier document");
-  GhostscriptInterpreter gs("pdfwrite", pdf());
+  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   EXPECT_EQ(end_of_job(gs), kInterpReady);
   EXPECT_EQ(end_of_job(gs), kInterpReady);
   EXPECT_FALSE(gs.job_running());
@@ -116,7 +122,7 @@ TEST_F(GhostscriptBackend, AnEmptyJobMakesNothing) {
 }
 
 TEST_F(GhostscriptBackend, APostScriptErrorIsBit4WithItsTextAsAGroup) {
-  GhostscriptInterpreter gs("pdfwrite", pdf());
+  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   const std::uint8_t bits = send(gs, "%!PS\n10 10 moveto psdrvundefinedname\n");
   EXPECT_EQ(bits, kInterpReady | kInterpProcessingError | kInterpMessageWaiting);
   EXPECT_FALSE(gs.job_running()) << "an instance that has seen an error is ended";
@@ -135,14 +141,14 @@ TEST_F(GhostscriptBackend, APostScriptErrorIsBit4WithItsTextAsAGroup) {
 }
 
 TEST_F(GhostscriptBackend, AnErrorInTheLastTokenShowsAtTheEndOfTheJob) {
-  GhostscriptInterpreter gs("pdfwrite", pdf());
+  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   EXPECT_EQ(send(gs, "%!PS\nshowpage psdrvundefinedname"), kInterpReady);
   EXPECT_EQ(end_of_job(gs), kInterpReady | kInterpProcessingError | kInterpMessageWaiting);
   expect_one_group(read_all(gs));
 }
 
 TEST_F(GhostscriptBackend, ADeviceThatCannotStartIsFatal) {
-  GhostscriptInterpreter gs("psdrvnosuchdevice", pdf());
+  GhostscriptInterpreter gs(kWorker, "psdrvnosuchdevice", pdf());
   const std::uint8_t bits = send(gs, kTwoPages, 16);
   EXPECT_EQ(bits & kErrorBits, kInterpFatalError);
   EXPECT_NE(bits & kInterpMessageWaiting, 0);
@@ -155,7 +161,7 @@ TEST_F(GhostscriptBackend, ADeviceThatCannotStartIsFatal) {
 }
 
 TEST_F(GhostscriptBackend, QuitEndsTheJobAndTheRestIsDropped) {
-  GhostscriptInterpreter gs("pdfwrite", pdf());
+  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   EXPECT_EQ(send(gs, kTwoPages + "quit psdrvundefinedname\n") & kErrorBits, 0);
   EXPECT_FALSE(gs.job_running());
   EXPECT_TRUE(dir.read("out.pdf").starts_with("%PDF-")) << "the job's output is complete";
@@ -165,7 +171,7 @@ TEST_F(GhostscriptBackend, QuitEndsTheJobAndTheRestIsDropped) {
 }
 
 TEST_F(GhostscriptBackend, OutputBecomesMessagesOfAtMost80Bytes) {
-  GhostscriptInterpreter gs("pdfwrite", pdf());
+  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   const std::string long_line(100, 'a');
   EXPECT_EQ(send(gs, "(first\\n) print (" + long_line + "\\n) print flush\n"),
             kInterpReady | kInterpMessageWaiting);
@@ -186,7 +192,7 @@ TEST_F(GhostscriptBackend, OutputBecomesMessagesOfAtMost80Bytes) {
 }
 
 TEST_F(GhostscriptBackend, TheHostTextIsBounded) {
-  GhostscriptInterpreter gs("pdfwrite", pdf());
+  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   send(gs, "0 1 69999 { pop (a) print } for flush\n");
   end_of_job(gs);
   const std::string text = gs.take_text();
@@ -199,26 +205,24 @@ TEST_F(GhostscriptBackend, TheHostTextIsBounded) {
   expect_one_group(messages);
 }
 
-TEST_F(GhostscriptBackend, OneInstanceAtATime) {
-  GhostscriptInterpreter first("pdfwrite", dir.at("first.pdf"));
-  GhostscriptInterpreter second("pdfwrite", dir.at("second.pdf"));
+// Each job has a worker process, and so an instance, of its own: two jobs
+// run at once.
+TEST_F(GhostscriptBackend, TwoJobsRunAtOnce) {
+  GhostscriptInterpreter first(kWorker, "pdfwrite", dir.at("first.pdf"));
+  GhostscriptInterpreter second(kWorker, "pdfwrite", dir.at("second.pdf"));
   EXPECT_EQ(send(first, kTwoPages), kInterpReady);
-  const std::uint8_t refused = send(second, kTwoPages);
-  EXPECT_EQ(refused & kErrorBits, kInterpFatalError);
-  EXPECT_NE(second.take_text().find("only one instance"), std::string::npos);
-  expect_one_group(read_all(second));
+  EXPECT_EQ(send(second, kTwoPages), kInterpReady);
+  EXPECT_TRUE(first.job_running());
+  EXPECT_TRUE(second.job_running());
   EXPECT_EQ(end_of_job(second), kInterpReady);
-
   EXPECT_EQ(end_of_job(first), kInterpReady);
-  EXPECT_EQ(send(second, kTwoPages), kInterpReady) << "free again";
-  EXPECT_EQ(end_of_job(second), kInterpReady);
   EXPECT_TRUE(dir.read("first.pdf").starts_with("%PDF-"));
   EXPECT_TRUE(dir.read("second.pdf").starts_with("%PDF-"));
 }
 
 TEST_F(GhostscriptBackend, AJobLeftRunningEndsWithTheBackend) {
   {
-    GhostscriptInterpreter gs("pdfwrite", pdf());
+    GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
     send(gs, kTwoPages);
     EXPECT_TRUE(gs.job_running());
   }
@@ -235,7 +239,7 @@ TEST_F(GhostscriptBackend, NothingReachesTheProcessOutput) {
   dup2(sink, STDOUT_FILENO);
   dup2(sink, STDERR_FILENO);
   {
-    GhostscriptInterpreter gs("pdfwrite", pdf());
+    GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
     send(gs, "(to stdout\\n) print (%stderr) (w) file (to stderr\\n) writestring\n" + kTwoPages);
     end_of_job(gs);
     send(gs, "psdrvundefinedname\n");
@@ -249,6 +253,114 @@ TEST_F(GhostscriptBackend, NothingReachesTheProcessOutput) {
   close(saved_err);
   close(sink);
   EXPECT_EQ(dir.read("fd-output"), "");
+}
+
+// A job that keeps the interpreter busy beyond the time limit is ended as
+// a processing error, with its reason; the next job runs as ever.
+TEST_F(GhostscriptBackend, AJobBeyondTheTimeLimitEndsAsAProcessingError) {
+  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
+  gs.set_timeout_seconds(1);
+  EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
+  EXPECT_EQ(send(gs, "{} loop\n"), kInterpReady | kInterpProcessingError | kInterpMessageWaiting);
+  EXPECT_FALSE(gs.job_running());
+  expect_one_group(read_all(gs));
+  EXPECT_NE(gs.take_text().find("the job kept the interpreter busy for more than 1 second (the "
+                                "interpreter's time limit) and was ended"),
+            std::string::npos);
+  EXPECT_EQ(send(gs, kTwoPages), kInterpReady) << "the rest of the job is dropped";
+  EXPECT_EQ(end_of_job(gs), kInterpReady);
+  EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
+  EXPECT_EQ(end_of_job(gs), kInterpReady);
+  EXPECT_TRUE(dir.read("out.pdf").starts_with("%PDF-"));
+}
+
+// An interrupt that stays.
+class Interrupted final : public InterruptService {
+ public:
+  bool now = false;
+  bool requested() override { return now; }
+};
+
+// The user's interrupt gives a busy job a moment, then ends it: no error,
+// the block is "not taken", so that the driver's wait ends without an alert.
+TEST_F(GhostscriptBackend, AnInterruptEndsABusyJob) {
+  Interrupted interrupts;
+  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
+  gs.set_interrupts(&interrupts);
+  EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
+  interrupts.now = true;
+  EXPECT_EQ(send(gs, kTwoPages), kInterpReady) << "a job that answers is not ended";
+  EXPECT_EQ(send(gs, "{} loop\n"), kInterpReady | kInterpAgain | kInterpMessageWaiting);
+  EXPECT_FALSE(gs.job_running());
+  EXPECT_NE(gs.take_text().find("the job was ended at the user's interrupt"), std::string::npos);
+  EXPECT_EQ(end_of_job(gs), kInterpReady | kInterpMessageWaiting);
+}
+
+// A document cannot choose where the device writes: an OutputFile it
+// names, %stdout above all, is refused or ignored, and its pages stay in
+// the host's output file.
+TEST_F(GhostscriptBackend, TheDocumentCannotMoveTheOutput) {
+  const std::string drawing = "newpath 100 100 moveto 500 700 lineto stroke showpage\n";
+  struct Case {
+    std::string attempt;
+    bool refused;  // a PostScript error, else ignored
+  };
+  const Case cases[] = {
+      {"<< /OutputFile (%stdout) >> setpagedevice\n" + drawing, false},
+      {"<< /OutputFile (" + dir.at("elsewhere.pdf") + ") >> setpagedevice\n" + drawing, false},
+      {"mark /OutputFile (%stdout) currentdevice putdeviceprops setdevice\n" + drawing, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attempt);
+    GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
+    const std::uint8_t bits = send(gs, "%!PS\n" + c.attempt) | end_of_job(gs);
+    EXPECT_EQ((bits & kInterpProcessingError) != 0, c.refused);
+    const std::string text = gs.take_text();
+    EXPECT_EQ(text.find("%PDF"), std::string::npos) << text.substr(0, 200);
+    EXPECT_FALSE(dir.exists("elsewhere.pdf"));
+    // The host's file holds the job's page, with its line unless the job
+    // stopped at the refusal.
+    test::RenderOptions options;
+    options.check_stacks = false;
+    const test::RenderResult written = test::render_postscript_file(pdf(), options);
+    ASSERT_TRUE(written.ok) << written.log;
+    ASSERT_EQ(written.pages.size(), 1u);
+    EXPECT_EQ(test::blank(written.pages[0]), c.refused);
+  }
+}
+
+// A document may write, truncate, rename and delete files in its temporary
+// directory only, which is the job's own, removed when the job ends; the
+// files of the user's temporary directory stay as they were.
+TEST_F(GhostscriptBackend, TheJobsTemporaryDirectoryIsItsOwn) {
+  const std::string saved = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "";
+  dir.make_dir("tmp");
+  setenv("TMPDIR", dir.at("tmp").c_str(), 1);
+  dir.write("tmp/keep", "the user's file");
+  const std::string victim = dir.at("tmp/keep");
+  {
+    GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
+    send(gs, "%!PS\n"
+             "{ (" + victim + ") deletefile } stopped pop\n"
+             "{ (" + victim + ") (w) file closefile } stopped pop\n"
+             "{ (" + dir.at("tmp/made") + ") (w) file closefile } stopped pop\n"
+             "{ (TMPDIR) getenv pop (/mine) concatstrings (w) file dup (x) writestring closefile }"
+             " stopped pop\n" +
+             kTwoPages);
+    EXPECT_EQ(end_of_job(gs) & kErrorBits, 0);
+  }
+  if (saved.empty()) {
+    unsetenv("TMPDIR");
+  } else {
+    setenv("TMPDIR", saved.c_str(), 1);
+  }
+  EXPECT_EQ(dir.read("tmp/keep"), "the user's file");
+  EXPECT_FALSE(dir.exists("tmp/made"));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.at("tmp"))) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"keep"}) << "the job's own directory is removed";
 }
 
 }  // namespace

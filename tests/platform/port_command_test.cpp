@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ void wait_until_closed(const test::TempDir& dir) {
   for (int i = 0; i < 1000 && !fs::exists(dir.at("closed")); ++i) usleep(10 * 1000);
   ASSERT_TRUE(fs::exists(dir.at("closed"))) << "the command never closed its input";
   fs::remove(dir.at("closed"));
+}
+
+// Whether a process runs: a process that was killed and waits to be reaped
+// (a zombie) does not.
+bool runs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z';
 }
 
 class PortCommandTest : public ::testing::Test {
@@ -68,9 +79,9 @@ TEST_F(PortCommandTest, EachDocumentIsOneRunOfTheCommandWithEveryByte) {
   const std::string first(100000, 'a');  // more than a pipe holds
   const std::string second = "%!PS\r\n\x04";
   EXPECT_EQ(print(first), 0);
-  EXPECT_TRUE(parallel.end_commands().empty());
+  EXPECT_TRUE(parallel.end_commands(false).empty());
   EXPECT_EQ(print(second), 0);
-  EXPECT_TRUE(parallel.end_commands().empty());
+  EXPECT_TRUE(parallel.end_commands(false).empty());
 
   std::vector<std::string> jobs;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
@@ -85,10 +96,10 @@ TEST_F(PortCommandTest, EachDocumentIsOneRunOfTheCommandWithEveryByte) {
 TEST_F(PortCommandTest, TheCommandStartsWithTheFirstByte) {
   ASSERT_TRUE(parallel.set_command(1, in_dir("touch STARTED; cat > /dev/null").c_str()));
   EXPECT_EQ(parallel.status(1), kPrinterReady);
-  EXPECT_TRUE(parallel.end_commands().empty());
+  EXPECT_TRUE(parallel.end_commands(false).empty());
   EXPECT_FALSE(fs::exists(dir.at("STARTED")));
   EXPECT_EQ(print("x", 1), 0);
-  EXPECT_TRUE(parallel.end_commands().empty());
+  EXPECT_TRUE(parallel.end_commands(false).empty());
   EXPECT_TRUE(fs::exists(dir.at("STARTED")));
 }
 
@@ -114,7 +125,7 @@ TEST_F(PortCommandTest, AFailingCommandIsReportedWithItsReason) {
     ASSERT_TRUE(parallel.set_command(2, c.command.c_str()));
     print(c.bytes, 2);
     if (c.wait) wait_until_closed(dir);
-    const std::vector<PortCommandFailure> failures = parallel.end_commands();
+    const std::vector<PortCommandFailure> failures = parallel.end_commands(false);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].port, 2u);
     EXPECT_EQ(failures[0].command, c.command);
@@ -122,15 +133,58 @@ TEST_F(PortCommandTest, AFailingCommandIsReportedWithItsReason) {
   }
 }
 
-// A command that has gone takes no more bytes: an I/O error, not SIGPIPE.
-TEST_F(PortCommandTest, WritesToACommandThatLeftAreIoErrors) {
-  ASSERT_TRUE(parallel.set_command(0, closes_input(dir).c_str()));
-  parallel.print(0, 'x');  // starts it; it may have gone by the time the byte comes
-  wait_until_closed(dir);
-  EXPECT_NE(parallel.print(0, 'y') & kPrinterIoError, 0);
-  const std::vector<PortCommandFailure> failures = parallel.end_commands();
+// A command that has gone can never print the rest: once its pipe is full
+// the port drops the bytes and reads as ready, so that the driver waits for
+// nothing, and the command is reported as lost (end_lost_commands), with
+// its status. Never SIGPIPE.
+TEST_F(PortCommandTest, ACommandThatHasGoneIsLostAtOnce) {
+  for (const char* command : {"exit 1", "exec 0<&-; exit 0", "head -c 10 > /dev/null"}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(parallel.set_command(0, command));
+    EXPECT_EQ(print(std::string(200000, 'x')), 0) << "no byte waits, none fails";
+    EXPECT_EQ(parallel.status(0), kPrinterReady);
+    const std::vector<PortCommandFailure> failures = parallel.end_lost_commands();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].reason.rfind("stopped reading its input before the end of the output (it "
+                                       "exited with status ",
+                                       0),
+              0u)
+        << failures[0].reason;
+  }
+  EXPECT_TRUE(parallel.end_lost_commands().empty());
+}
+
+// A command that has taken nothing, or only a part, has failed whatever its
+// status: what is left in its input is counted after it has ended.
+TEST_F(PortCommandTest, ACommandThatEndsWithBytesUnreadHasFailed) {
+  for (const char* command : {"sleep 1", "sleep 1; head -c 100 > /dev/null"}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(parallel.set_command(1, command));
+    EXPECT_EQ(print(std::string(5000, 'x'), 1), 0);
+    const std::vector<PortCommandFailure> failures = parallel.end_commands(false);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].reason,
+              "stopped reading its input before the end of the output (it exited with status 0)");
+  }
+}
+
+// A command that neither reads nor ends, once its document is lost, gets
+// its grace after its input is closed; then it is ended with everything it
+// started.
+TEST_F(PortCommandTest, ACommandThatDoesNotEndIsEndedWithItsGroup) {
+  parallel.ports().set_grace_milliseconds(300);
+  ASSERT_TRUE(parallel.set_command(
+      2, in_dir("{ sleep 1000 & echo $! > child; echo $$ > shell; exec 0<&-; wait; }").c_str()));
+  print("x", 2);
+  for (int i = 0; i < 1000 && !fs::exists(dir.at("shell")); ++i) usleep(10 * 1000);
+  const std::vector<PortCommandFailure> failures = parallel.end_commands(true);
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_NE(failures[0].reason.find("stopped reading its input"), std::string::npos);
+  EXPECT_EQ(failures[0].reason,
+            "stopped reading its input before the end of the output and did not end within 1 "
+            "second after its input was closed; psdrv ended it and its process group");
+  for (const char* name : {"shell", "child"}) {
+    EXPECT_FALSE(runs(static_cast<pid_t>(std::stol(dir.read(name))))) << name;
+  }
 }
 
 // psdrv ignores SIGPIPE; its children must not, or a pipeline inside the
@@ -138,7 +192,7 @@ TEST_F(PortCommandTest, WritesToACommandThatLeftAreIoErrors) {
 TEST_F(PortCommandTest, TheCommandStartsWithSigpipeAtItsDefault) {
   ASSERT_TRUE(parallel.set_command(0, in_dir("grep SigIgn /proc/self/status > ignored; cat > /dev/null").c_str()));
   EXPECT_EQ(print("x"), 0);
-  EXPECT_TRUE(parallel.end_commands().empty());
+  EXPECT_TRUE(parallel.end_commands(false).empty());
   const std::string line = dir.read("ignored");
   ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
   const unsigned long mask = std::strtoul(line.c_str() + 7, nullptr, 16);
@@ -157,15 +211,17 @@ TEST(LinuxSerialCommand, ACommandReadsAsALineThatIsUpUntilItGoes) {
     EXPECT_EQ(serial.send(0, static_cast<std::uint8_t>(c)) & kLineTimeout, 0);
   }
   EXPECT_NE(serial.receive(0) & (kLineTimeout << 8), 0);
-  EXPECT_TRUE(serial.end_commands().empty());
+  EXPECT_TRUE(serial.end_commands(false).empty());
   EXPECT_EQ(dir.read("com.out"), "%!PS\n");
 
-  // A command that leaves is a line that went away: its modem lines drop.
+  // A command that leaves can never print the rest: once its pipe is full
+  // the line takes every byte and stays up, and the command is lost.
   ASSERT_TRUE(serial.set_command(1, closes_input(dir).c_str()));
   serial.send(1, 'x');  // starts it; it may have gone by the time the byte comes
   wait_until_closed(dir);
-  EXPECT_EQ(serial.status(1) & (kModemCts | kModemDsr), 0);
-  EXPECT_EQ(serial.end_commands().size(), 1u);
+  for (int i = 0; i < 100000; ++i) EXPECT_EQ(serial.send(1, 'y') & kLineTimeout, 0);
+  EXPECT_EQ(serial.status(1) & (kModemCts | kModemDsr), kModemCts | kModemDsr);
+  EXPECT_EQ(serial.end_lost_commands().size(), 1u);
   EXPECT_FALSE(serial.set_command(4, "cat"));
   EXPECT_FALSE(serial.set_command(0, ""));
 }

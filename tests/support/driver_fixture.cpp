@@ -24,7 +24,7 @@ HostCall define_font_call(std::int16_t resident, std::int16_t face, std::int16_t
 
 DriverTest::DriverTest() {
   fresh_load();
-  install_platform({&files, &memory, &clock, &serial, &parallel, &alerts});
+  install_platform({&files, &memory, &clock, &serial, &parallel, &alerts, nullptr, &interrupts});
 }
 
 DriverTest::~DriverTest() {

@@ -58,6 +58,7 @@ class DriverTest : public ::testing::Test {
   SimSerial serial;
   SimParallel parallel;
   SimAlerts alerts;
+  SimInterrupts interrupts;
   std::vector<std::uint8_t> directory_block;
 };
 

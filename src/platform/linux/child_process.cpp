@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <time.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
 
@@ -17,6 +20,10 @@ namespace psdrv {
 namespace {
 
 constexpr char kShell[] = "/bin/sh";
+// How often a wait for a child looks again, and how long a child that was
+// asked to end (SIGTERM) is given before it is killed.
+constexpr long kChildPollNanoseconds = 10L * 1000 * 1000;
+constexpr int kTermMilliseconds = 1000;
 
 // Every signal that can be reset, for the child's defaults.
 sigset_t resettable_signals() {
@@ -29,7 +36,8 @@ sigset_t resettable_signals() {
 
 }  // namespace
 
-pid_t spawn_child(const char* const* argv, int in_fd, int out_fd, int err_fd) {
+pid_t spawn_child(const char* const* argv, int in_fd, int out_fd, int err_fd,
+                  const ChildOptions& options) {
   if (argv == nullptr || argv[0] == nullptr) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -51,34 +59,50 @@ pid_t spawn_child(const char* const* argv, int in_fd, int out_fd, int err_fd) {
   const sigset_t defaults = resettable_signals();
   sigset_t none;
   sigemptyset(&none);
-  ready =
-      ready && posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
-      posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (options.own_group) {
+    flags = static_cast<short>(flags | POSIX_SPAWN_SETPGROUP);
+    ready = ready && posix_spawnattr_setpgroup(&attributes, 0) == 0;
+  }
+  ready = ready && posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
+          posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+          posix_spawnattr_setflags(&attributes, flags) == 0;
   pid_t pid = -1;
   if (ready) {
     // posix_spawnp takes the arguments as char* const*: it does not change them.
     char* const* args = const_cast<char* const*>(argv);
-    if (posix_spawnp(&pid, argv[0], &actions, &attributes, args, environ) != 0) pid = -1;
+    char* const* env = options.environment != nullptr
+                           ? const_cast<char* const*>(options.environment)
+                           : environ;
+    if (posix_spawnp(&pid, argv[0], &actions, &attributes, args, env) != 0) pid = -1;
   }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
 
-pid_t start_piped_command(const char* command, int& write_fd) {
+bool start_piped_command(const char* command, PipedCommand& started) {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
   const char* const argv[] = {kShell, "-c", command, nullptr};
-  const pid_t pid = spawn_child(argv, fds[0], STDERR_FILENO, STDERR_FILENO);
-  ::close(fds[0]);
+  ChildOptions options;
+  options.own_group = true;
+  const pid_t pid = spawn_child(argv, fds[0], STDERR_FILENO, STDERR_FILENO, options);
   if (pid < 0 || fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK) != 0) {
+    ::close(fds[0]);
     ::close(fds[1]);
-    if (pid >= 0) wait_child(pid);
-    return -1;
+    if (pid >= 0) end_child_group(pid);
+    return false;
   }
-  write_fd = fds[1];
-  return pid;
+  started.pid = pid;
+  started.write_fd = fds[1];
+  started.unread_fd = fds[0];
+  return true;
+}
+
+int bytes_unread(int pipe_fd) {
+  int unread = 0;
+  return ioctl(pipe_fd, FIONREAD, &unread) == 0 ? unread : -1;
 }
 
 int wait_child(pid_t pid) {
@@ -88,6 +112,62 @@ int wait_child(pid_t pid) {
     if (done == pid) return status;
     if (done < 0 && errno != EINTR) return -1;
   }
+}
+
+bool child_ended(pid_t pid, int& status) {
+  int got = 0;
+  pid_t done = -1;
+  do {
+    done = waitpid(pid, &got, WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done == pid) {
+    status = got;
+    return true;
+  }
+  if (done < 0) {  // no such child: nothing is left to wait for
+    status = -1;
+    return true;
+  }
+  return false;
+}
+
+bool wait_child_for(pid_t pid, int limit_ms, const std::function<bool()>& stop, int& status) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (child_ended(pid, status)) return true;
+    if (stop && stop()) return false;
+    if (limit_ms >= 0 && std::chrono::steady_clock::now() - start >=
+                             std::chrono::milliseconds(limit_ms)) {
+      return false;
+    }
+    // A signal cuts the pause short, so an interrupt is seen at once.
+    const timespec pause{0, kChildPollNanoseconds};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+int end_child_group(pid_t pid) {
+  kill(-pid, SIGTERM);
+  // The child is left unreaped until its group is killed too: until then its
+  // id cannot be taken by another process, nor its group's.
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 &&
+        errno != EINTR) {
+      break;
+    }
+    if (info.si_pid == pid) break;
+    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kTermMilliseconds)) {
+      break;
+    }
+    const timespec pause{0, kChildPollNanoseconds};
+    nanosleep(&pause, nullptr);
+  }
+  // Whatever still runs in the group (what the child started, or the child
+  // itself after a second) is killed.
+  kill(-pid, SIGKILL);
+  return wait_child(pid);
 }
 
 bool child_succeeded(int wait_status) {

@@ -45,7 +45,17 @@ bool FileGuard::admit_writer(int fd) {
   if (!identity_of(fd, identity)) return true;
   if (is_read(identity)) return false;
   writers_.push_back({fd, identity});
+  if (std::find(written_.begin(), written_.end(), identity) == written_.end()) {
+    written_.push_back(identity);
+  }
   return true;
+}
+
+bool FileGuard::was_written(const char* host_path) const {
+  struct stat st {};
+  if (host_path == nullptr || ::stat(host_path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const Identity identity{st.st_dev, st.st_ino};
+  return std::find(written_.begin(), written_.end(), identity) != written_.end();
 }
 
 void FileGuard::release_writer(int fd) {

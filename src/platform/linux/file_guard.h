@@ -31,6 +31,9 @@ class FileGuard {
   // it counts as an open output until release_writer.
   bool admit_writer(int fd);
   void release_writer(int fd);
+  // Whether the file at host_path is one that was admitted as a writer
+  // (an output of the driver, a port device that is a file).
+  bool was_written(const char* host_path) const;
 
  private:
   struct Identity {
@@ -48,6 +51,7 @@ class FileGuard {
 
   std::vector<Identity> read_;
   std::vector<Writer> writers_;
+  std::vector<Identity> written_;
 };
 
 }  // namespace psdrv

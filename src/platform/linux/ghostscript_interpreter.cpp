@@ -1,22 +1,33 @@
 #include "platform/linux/ghostscript_interpreter.h"
 
-#include <ghostscript/iapi.h>
+#include <fcntl.h>
 #include <ghostscript/ierrors.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/linux/document_sheet.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/linux/child_process.h"
+#include "platform/linux/ghostscript_protocol.h"
+
+extern char** environ;
+
 namespace psdrv {
 namespace {
 
-// Ghostscript allows one instance in a process: the object whose job holds
-// it, if any.
-const GhostscriptInterpreter* instance_holder = nullptr;
+namespace protocol = ghostscript_protocol;
 
 // Output kept for the next message group; one group holds no more.
 constexpr std::size_t kMaxPendingText =
@@ -25,22 +36,85 @@ constexpr std::size_t kMaxPendingText =
 // The code of a message inside a group, which means nothing to the driver.
 constexpr std::uint16_t kMessageText = 0;
 
+// How long one look for the worker's answer lasts: the time limit and the
+// user's interrupt are seen that often.
+constexpr int kSliceMilliseconds = 50;
+
+// How long a worker that has answered its last request may take to exit.
+constexpr int kExitMilliseconds = 2000;
+
+// The variables that name a temporary directory, which the job's own
+// replaces.
+constexpr std::string_view kTempVariables[] = {"TMPDIR=", "TEMP=", "TMP="};
+
 bool normal(int code) { return code == 0 || code == gs_error_NeedInput; }
+
+std::string seconds_text(long long milliseconds) {
+  const long long seconds = milliseconds / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+long long now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool send_all(int fd, const void* data, std::size_t length) {
+  const auto* at = static_cast<const char*>(data);
+  while (length > 0) {
+    // A worker that has gone is a request that cannot be sent, never SIGPIPE.
+    const ssize_t n = ::send(fd, at, length, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool read_all(int fd, void* data, std::size_t length) {
+  auto* at = static_cast<char*>(data);
+  while (length > 0) {
+    const ssize_t n = ::read(fd, at, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A directory of the job's own, where the host keeps its temporary files.
+std::string make_temp_dir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = base != nullptr && base[0] != '\0' ? base : "/tmp";
+  pattern += "/psdrv-job-XXXXXX";
+  return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+// Our environment, with the job's temporary directory in place of ours.
+std::vector<std::string> job_environment(const std::string& temp_dir) {
+  std::vector<std::string> entries;
+  for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
+    const std::string_view entry = *variable;
+    const bool temp = std::any_of(std::begin(kTempVariables), std::end(kTempVariables),
+                                  [&](std::string_view name) { return entry.starts_with(name); });
+    if (!temp) entries.emplace_back(entry);
+  }
+  entries.push_back("TMPDIR=" + temp_dir);
+  return entries;
+}
 
 }  // namespace
 
-GhostscriptInterpreter::GhostscriptInterpreter(std::string device, std::string output_file)
-    : device_(std::move(device)), output_file_(std::move(output_file)) {}
+GhostscriptInterpreter::GhostscriptInterpreter(std::string worker, std::string device,
+                                               std::string output_file)
+    : worker_(std::move(worker)), device_(std::move(device)), output_file_(std::move(output_file)) {}
 
-GhostscriptInterpreter::~GhostscriptInterpreter() { end_job(); }
-
-int GhostscriptInterpreter::read_input(void*, char*, int) { return 0; }  // no input: end of file
-
-int GhostscriptInterpreter::write_output(void* handle, const char* text, int length) {
-  if (length <= 0) return 0;
-  static_cast<GhostscriptInterpreter*>(handle)->append_output(text,
-                                                              static_cast<std::size_t>(length));
-  return length;
+GhostscriptInterpreter::~GhostscriptInterpreter() {
+  end_job();
+  stop_worker(true);
 }
 
 void GhostscriptInterpreter::append_output(const char* text, std::size_t length) {
@@ -129,13 +203,10 @@ InterpreterReply GhostscriptInterpreter::send_block(const std::uint8_t* data, st
       if (job_ == Job::kRunning) bits = end_running_job();
       job_ = Job::kIdle;
     }
-  } else if (job_ == Job::kIdle && !start_job(data, count)) {
+  } else if (job_ == Job::kIdle && (bits = start_job(data, count)) != 0) {
     job_ = Job::kDiscarding;
-    bits = kInterpFatalError;
   } else if (job_ == Job::kRunning) {
-    int exit_code = 0;
-    bits = take_code(gsapi_run_string_continue(instance_, reinterpret_cast<const char*>(data),
-                                               count, 0, &exit_code));
+    bits = take_answer(ask(static_cast<char>(protocol::Request::kBlock), data, count));
   }
   queue_group();
   return {static_cast<std::uint8_t>(ready_bits() | bits), 0, false};
@@ -146,93 +217,188 @@ void GhostscriptInterpreter::end_job() {
   job_ = Job::kIdle;
 }
 
-bool GhostscriptInterpreter::start_job(const std::uint8_t* first, std::uint16_t count) {
-  if (instance_holder != nullptr) {
-    note("Ghostscript runs another job in this process, and only one instance may exist");
-    return false;
+std::uint8_t GhostscriptInterpreter::start_job(const std::uint8_t* first, std::uint16_t count) {
+  busy_ms_ = 0;
+  temp_dir_ = make_temp_dir();
+  if (temp_dir_.empty()) {
+    note("the interpreter's job could not have a temporary directory of its own: " +
+         std::string(std::strerror(errno)));
+    return kInterpFatalError;
   }
-  void* instance = nullptr;
-  const int made = gsapi_new_instance(&instance, nullptr);
-  if (made < 0 || instance == nullptr) {
-    note("Ghostscript could not make an instance (error " + std::to_string(made) + ")");
-    return false;
+  int channel[2];
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null < 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) {
+    if (null >= 0) ::close(null);
+    note("the interpreter's worker could not be started: " + std::string(std::strerror(errno)));
+    stop_worker(false);
+    return kInterpFatalError;
   }
-  instance_ = instance;
-  instance_holder = this;
-  if (gsapi_set_stdio_with_handle(instance_, read_input, write_output, write_output, this) < 0 ||
-      gsapi_set_arg_encoding(instance_, GS_ARG_ENCODING_UTF8) < 0) {
-    note("Ghostscript could not be set up");
-    stop_instance();
-    return false;
+  const std::vector<std::string> environment = job_environment(temp_dir_);
+  std::vector<const char*> envp;
+  for (const std::string& entry : environment) envp.push_back(entry.c_str());
+  envp.push_back(nullptr);
+  const char* const argv[] = {worker_.c_str(), device_.c_str(), output_file_.c_str(), nullptr};
+  ChildOptions options;
+  options.own_group = true;
+  options.environment = envp.data();
+  const pid_t pid = worker_.find('/') == std::string::npos
+                        ? -1  // never looked up in PATH: the host names the program it ships
+                        : spawn_child(argv, channel[1], channel[1], null, options);
+  ::close(channel[1]);
+  ::close(null);
+  requests_fd_ = channel[0];
+  replies_fd_ = channel[0];
+  if (pid < 0) {
+    note("the interpreter's worker '" + worker_ + "' could not be started");
+    stop_worker(false);
+    return kInterpFatalError;
   }
-
-  std::string args[] = {"psdrv", "-dSAFER",  "-dNOPAUSE", "-dBATCH", "-q",
-                        "-sDEVICE=" + device_, "-sOutputFile=" + output_file_};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  const int init = gsapi_init_with_args(instance_, static_cast<int>(argv.size()), argv.data());
-  // Only after usage text ("info") must gsapi_exit not be called.
-  initialised_ = init != gs_error_Info;
-  int exit_code = 0;
-  const int begin = init == 0 ? gsapi_run_string_begin(instance_, 0, &exit_code) : init;
-  if (!normal(begin)) {
-    note("Ghostscript could not start device '" + device_ + "' with output file '" +
-         output_file_ + "' (error " + std::to_string(begin) + ")");
-    stop_instance();
-    return false;
-  }
+  worker_pid_ = pid;
+  ran_a_job_ = true;
   job_ = Job::kRunning;
-  // The job's sheet is its page's size, not Ghostscript's default paper.
-  const std::optional<SheetSize> sheet =
-      document_sheet(std::string_view(reinterpret_cast<const char*>(first), count));
-  if (sheet) {
+  // Its first answer tells how Ghostscript started; an instance that cannot
+  // start is a fatal error, whatever its code.
+  std::uint8_t bits = take_answer(await_answer());
+  if (bits == 0 && job_ == Job::kRunning) {
+    // The job's sheet is its page's size, not Ghostscript's default paper.
+    const std::optional<SheetSize> sheet =
+        document_sheet(std::string_view(reinterpret_cast<const char*>(first), count));
+    if (!sheet) return 0;
     const std::string request = sheet_request(*sheet);
-    take_code(gsapi_run_string_continue(instance_, request.data(),
-                                        static_cast<unsigned>(request.size()), 0, &exit_code));
+    bits = take_answer(ask(static_cast<char>(protocol::Request::kBlock),
+                           reinterpret_cast<const std::uint8_t*>(request.data()),
+                           static_cast<std::uint16_t>(request.size())));
+    if (bits == 0 && job_ == Job::kRunning) return 0;
   }
-  return job_ == Job::kRunning;
+  stop_worker(true);
+  return (bits & kInterpAgain) != 0 ? kInterpAgain : kInterpFatalError;
 }
 
-std::uint8_t GhostscriptInterpreter::take_code(int code) {
-  if (normal(code) || code > 0) return 0;
-  std::uint8_t bits = 0;
-  if (code == gs_error_Quit) {
-    // The document ended the job itself; what the job still sends is dropped.
-    if (stop_instance() < 0) bits = kInterpFatalError;
-  } else {
-    bits = code <= gs_error_Fatal ? kInterpFatalError : kInterpProcessingError;
-    // Whatever Ghostscript printed is the error text; a code it said nothing
-    // about still needs one.
-    if (pending_.empty()) note("Ghostscript reported error " + std::to_string(code));
-    stop_instance();
+GhostscriptInterpreter::Answer GhostscriptInterpreter::ask(char kind, const std::uint8_t* data,
+                                                           std::uint16_t count) {
+  protocol::RequestHeader header;
+  header.kind = static_cast<protocol::Request>(kind);
+  header.length = count;
+  if (!send_all(requests_fd_, &header, sizeof header) ||
+      (count != 0 && !send_all(requests_fd_, data, count))) {
+    return Answer{};
   }
-  job_ = Job::kDiscarding;
+  return await_answer();
+}
+
+GhostscriptInterpreter::Answer GhostscriptInterpreter::await_answer() {
+  Answer answer;
+  const long long start = now_ms();
+  long long interrupted_at = -1;
+  for (;;) {
+    pollfd p{replies_fd_, POLLIN, 0};
+    const int ready = poll(&p, 1, kSliceMilliseconds);
+    const long long now = now_ms();
+    if (ready > 0) {
+      protocol::ReplyHeader header;
+      if (read_all(replies_fd_, &header, sizeof header) &&
+          header.text_length <= protocol::kMaxReplyText) {
+        std::string text(header.text_length, '\0');
+        if (read_all(replies_fd_, text.data(), text.size())) {
+          append_output(text.data(), text.size());
+          host_text_dropped_ += header.text_dropped;
+          answer.kind = Answer::Kind::kAnswered;
+          answer.code = header.code;
+          answer.exit_code = header.exit_code;
+          answer.ended = header.ended != 0;
+        }
+      }
+      break;
+    }
+    if (timeout_ms_ > 0 && busy_ms_ + (now - start) >= timeout_ms_) {
+      answer.kind = Answer::Kind::kTimedOut;
+      break;
+    }
+    if (interrupted()) {
+      if (interrupted_at < 0) interrupted_at = now;
+      if (now - interrupted_at >= kInterruptGraceMilliseconds) {
+        answer.kind = Answer::Kind::kInterrupted;
+        break;
+      }
+    }
+  }
+  busy_ms_ += now_ms() - start;
+  return answer;
+}
+
+std::uint8_t GhostscriptInterpreter::take_answer(const Answer& answer) {
+  std::uint8_t bits = 0;
+  switch (answer.kind) {
+    case Answer::Kind::kGone: {
+      stop_worker(false);
+      note("the interpreter's worker ended before it answered");
+      bits = kInterpFatalError;
+      break;
+    }
+    case Answer::Kind::kTimedOut:
+      stop_worker(true);
+      note("the job kept the interpreter busy for more than " + seconds_text(timeout_ms_) +
+           " (the interpreter's time limit) and was ended; its output file holds what was "
+           "written before");
+      bits = kInterpProcessingError | kInterpMessageWaiting;
+      break;
+    case Answer::Kind::kInterrupted:
+      stop_worker(true);
+      note("the job was ended at the user's interrupt; its output file holds what was written "
+           "before");
+      // Not an error: the driver's own wait ends at the interrupt.
+      bits = kInterpAgain;
+      break;
+    case Answer::Kind::kAnswered: {
+      const int code = answer.code;
+      if (code == gs_error_Quit) {
+        // The document ended the job itself; what the job still sends is dropped.
+        if (answer.exit_code < 0) bits = kInterpFatalError;
+      } else if (!normal(code) && code < 0) {
+        bits = code <= gs_error_Fatal ? kInterpFatalError : kInterpProcessingError;
+        // Whatever Ghostscript printed is the error text; a code it said
+        // nothing about still needs one.
+        if (pending_.empty()) note("Ghostscript reported error " + std::to_string(code));
+      }
+      if (answer.ended) stop_worker(false);
+      break;
+    }
+  }
+  if (worker_pid_ < 0 && job_ == Job::kRunning) job_ = Job::kDiscarding;
   return bits;
 }
 
 std::uint8_t GhostscriptInterpreter::end_running_job() {
-  int exit_code = 0;
-  std::uint8_t bits = take_code(gsapi_run_string_end(instance_, 0, &exit_code));
-  if (instance_ != nullptr) {
-    // The device writes what is left of its output file here.
-    const int code = stop_instance();
-    if (code < 0) {
-      note("Ghostscript could not finish the job (error " + std::to_string(code) + ")");
-      bits |= kInterpFatalError;
-    }
+  const Answer answer = ask(static_cast<char>(protocol::Request::kEnd), nullptr, 0);
+  std::uint8_t bits = take_answer(answer);
+  // The device wrote what is left of its output file as the instance ended.
+  if (answer.kind == Answer::Kind::kAnswered && answer.code != gs_error_Quit &&
+      answer.exit_code < 0) {
+    note("Ghostscript could not finish the job (error " + std::to_string(answer.exit_code) + ")");
+    bits |= kInterpFatalError;
   }
+  stop_worker(false);
   job_ = Job::kIdle;
   return bits;
 }
 
-int GhostscriptInterpreter::stop_instance() {
-  if (instance_ == nullptr) return 0;
-  const int code = initialised_ ? gsapi_exit(instance_) : 0;
-  gsapi_delete_instance(instance_);
-  instance_ = nullptr;
-  initialised_ = false;
-  if (instance_holder == this) instance_holder = nullptr;
-  return code;
+void GhostscriptInterpreter::stop_worker(bool kill_it) {
+  if (worker_pid_ >= 0) {
+    int status = -1;
+    if (kill_it || !wait_child_for(worker_pid_, kExitMilliseconds, {}, status)) {
+      kill(-worker_pid_, SIGKILL);
+      wait_child(worker_pid_);
+    }
+    worker_pid_ = -1;
+  }
+  if (requests_fd_ >= 0) ::close(requests_fd_);
+  requests_fd_ = -1;
+  replies_fd_ = -1;
+  if (!temp_dir_.empty()) {
+    std::error_code error;
+    std::filesystem::remove_all(temp_dir_, error);
+    temp_dir_.clear();
+  }
 }
 
 }  // namespace psdrv

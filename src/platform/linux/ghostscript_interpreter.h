@@ -1,24 +1,39 @@
 // The resident interpreter on Ghostscript's library.
 //
-// A job is the data between two end-of-job marks. It runs in a Ghostscript
-// instance of its own, made when its first block arrives (so that an empty
-// job makes nothing and leaves the output file alone) and ended at its
-// end-of-job mark, when the device writes the output file the host chose.
-// Ghostscript's return codes become the status bits of the interrupt: 0 and
-// "more input needed" are normal; "quit" ends the job early and the rest of
-// its data is dropped; -1 to -99 is a PostScript error (bit 4, reported with
-// bit 1 and the error text as a message group); -100 and below is fatal
-// (bit 3). An instance that has seen an error is ended at once and never
-// used again. Everything Ghostscript writes, on its standard output or its
+// A job is the data between two end-of-job marks. It runs in a worker
+// process of its own (psdrv-interpreter, see ghostscript_protocol.h), which
+// holds the job's Ghostscript instance. The worker is started when the
+// job's first block arrives (so that an empty job makes nothing and leaves
+// the output file alone) and ends at the job's end-of-job mark, when the
+// device writes the output file the host chose. Ghostscript's return codes
+// become the status bits of the interrupt: 0 and "more input needed" are
+// normal; "quit" ends the job early and the rest of its data is dropped; -1
+// to -99 is a PostScript error (bit 4, reported with bit 1 and the error
+// text as a message group); -100 and below is fatal (bit 3), and so is a
+// worker that cannot start or dies. A job that has seen an error is ended
+// at once. Everything Ghostscript writes, on its standard output or its
 // standard error, becomes messages for the driver and text for the host:
 // none of it reaches the process's own output.
 //
 // Each job's sheet is the page size of its document (document_sheet.h).
 //
-// Ghostscript allows one instance per process, so at most one job of all
-// the objects of this class runs at a time; a job that would need a second
-// one fails as fatal.
+// The job reaches nothing of the host's but its output file: the document
+// cannot choose another (the device's parameters are locked), and its
+// temporary directory, the one place besides the output that Ghostscript's
+// safe mode lets a document write, delete and rename files in, is a
+// directory of the job's own, removed when the job ends.
+//
+// A job may keep the interpreter busy for at most the timeout, counted over
+// the time the backend waits for the worker's answers (the host's own time
+// between two blocks does not count): then its worker is ended, and the job
+// ends as a processing error (bit 4), with a message saying why; its output
+// file holds what the device had written. The user's interrupt gives a busy
+// job a moment to answer, then ends it the same way, and answers "send
+// again" (bit 0) without an error, so that the driver's own wait ends at the
+// interrupt without an alert.
 #pragma once
+
+#include <sys/types.h>
 
 #include <array>
 #include <cstddef>
@@ -27,6 +42,7 @@
 #include <string>
 
 #include "platform/interpreter_service.h"
+#include "platform/interrupt_service.h"
 
 namespace psdrv {
 
@@ -37,14 +53,22 @@ class GhostscriptInterpreter final : public InterpreterService {
   static constexpr std::size_t kMaxHostText = 64 * 1024;
   // The messages of one group; a longer text keeps its first lines.
   static constexpr std::size_t kMaxGroupMessages = 64;
+  // How long a busy job is given to answer once the user has interrupted.
+  static constexpr int kInterruptGraceMilliseconds = 1000;
 
-  // device: a Ghostscript device (pdfwrite, pnggray, txtwrite ...);
-  // output_file: its OutputFile, handed over as it is, so "%d" numbers the
-  // pages of raster devices.
-  GhostscriptInterpreter(std::string device, std::string output_file);
+  // worker: the path of the psdrv-interpreter program; device: a Ghostscript
+  // device (pdfwrite, pnggray, txtwrite ...); output_file: its OutputFile,
+  // handed over as it is, so "%d" numbers the pages of raster devices.
+  GhostscriptInterpreter(std::string worker, std::string device, std::string output_file);
   ~GhostscriptInterpreter() override;
   GhostscriptInterpreter(const GhostscriptInterpreter&) = delete;
   GhostscriptInterpreter& operator=(const GhostscriptInterpreter&) = delete;
+
+  // The most a job may keep the interpreter busy, from the next job on; 0:
+  // without limit.
+  void set_timeout_seconds(int seconds) { timeout_ms_ = static_cast<long long>(seconds) * 1000; }
+  // The user's interrupt, which ends a busy job; null: none comes.
+  void set_interrupts(InterruptService* interrupts) { interrupts_ = interrupts; }
 
   bool vector_set() override { return true; }
   InterpreterReply status() override;
@@ -59,13 +83,16 @@ class GhostscriptInterpreter final : public InterpreterService {
   // What Ghostscript wrote since the last call, as it wrote it.
   std::string take_text();
 
-  // True while a job holds an instance.
-  bool job_running() const { return instance_ != nullptr; }
+  // True while a job holds a worker.
+  bool job_running() const { return worker_pid_ >= 0; }
+  // True once a job has been started: its output file may have been written.
+  bool ran_a_job() const { return ran_a_job_; }
+  const std::string& output_file() const { return output_file_; }
 
  private:
   enum class Job {
-    kIdle,        // no instance: the next block starts a job
-    kRunning,     // the instance takes the blocks
+    kIdle,        // no worker: the next block starts a job
+    kRunning,     // the worker takes the blocks
     kDiscarding,  // the job has ended early; its blocks are dropped until the mark
   };
   struct Message {
@@ -73,20 +100,29 @@ class GhostscriptInterpreter final : public InterpreterService {
     std::uint8_t length = 0;
     std::array<std::uint8_t, kInterpreterMessageSize> bytes{};
   };
+  // The worker's answer to a request.
+  struct Answer {
+    enum class Kind { kAnswered, kGone, kTimedOut, kInterrupted } kind = Kind::kGone;
+    int code = 0;
+    int exit_code = 0;
+    bool ended = false;
+  };
 
-  static int read_input(void* handle, char* buffer, int length);
-  static int write_output(void* handle, const char* text, int length);
-
-  // Starts a job on a fresh instance, on a sheet of the size the job's first
-  // block tells; false, with the instance gone, when Ghostscript cannot start.
-  bool start_job(const std::uint8_t* first, std::uint16_t count);
-  // The status bits of a Ghostscript return code; ends the instance on an
-  // error or a quit.
-  std::uint8_t take_code(int code);
+  // Starts a job in a fresh worker, on a sheet of the size the job's first
+  // block tells; the status bits of a start that failed (fatal, with the
+  // worker gone and a note saying why; "send again" when the user's
+  // interrupt ended the start), 0 when it runs.
+  std::uint8_t start_job(const std::uint8_t* first, std::uint16_t count);
+  // Sends a request to the worker and waits for its answer.
+  Answer ask(char kind, const std::uint8_t* data, std::uint16_t count);
+  Answer await_answer();
+  // The status bits of an answer; a job that ended (an error, a quit, the
+  // end of the job, a worker that went) has its worker reaped.
+  std::uint8_t take_answer(const Answer& answer);
   std::uint8_t end_running_job();
-  // gsapi_exit (when the instance was initialised) and gsapi_delete_instance;
-  // returns the code of gsapi_exit.
-  int stop_instance();
+  // Ends the worker (when it still runs), reaps it and removes the job's
+  // temporary directory.
+  void stop_worker(bool kill_it);
   // A line of our own among Ghostscript's output.
   void note(const std::string& line);
   void append_output(const char* text, std::size_t length);
@@ -94,13 +130,22 @@ class GhostscriptInterpreter final : public InterpreterService {
   void queue_group();
   // Ready, and bit 1 while messages wait.
   std::uint8_t ready_bits() const;
+  bool interrupted() const { return interrupts_ != nullptr && interrupts_->requested(); }
 
+  std::string worker_;
   std::string device_;
   std::string output_file_;
-  void* instance_ = nullptr;
-  bool initialised_ = false;  // gsapi_init_with_args was called on instance_
+  long long timeout_ms_ = 0;
+  InterruptService* interrupts_ = nullptr;
+
   Job job_ = Job::kIdle;
-  std::string pending_;        // output not yet made into messages
+  pid_t worker_pid_ = -1;
+  int requests_fd_ = -1;
+  int replies_fd_ = -1;
+  std::string temp_dir_;
+  long long busy_ms_ = 0;  // the job's time spent waiting for the worker
+  bool ran_a_job_ = false;
+  std::string pending_;    // output not yet made into messages
   std::deque<Message> messages_;
   std::string host_text_;
   std::size_t host_text_dropped_ = 0;

@@ -57,8 +57,11 @@ std::uint8_t LinuxParallel::status_of(int fd) {
   return bios_printer_status(static_cast<std::uint8_t>(raw));
 }
 
+// A command not yet started, and one that was lost (its bytes are
+// dropped until the host ends it), read as a ready printer.
 std::uint8_t LinuxParallel::status(std::uint8_t port) {
-  if (const BiosPortDevice* p = ports_.port(port); p != nullptr && p->command_waiting()) {
+  if (const BiosPortDevice* p = ports_.port(port);
+      p != nullptr && (p->command_waiting() || p->command_lost())) {
     return kPrinterReady;
   }
   const int fd = descriptor(port);
@@ -75,8 +78,12 @@ bool LinuxParallel::installed(std::uint8_t port) {
 }
 
 std::uint8_t LinuxParallel::print(std::uint8_t port, std::uint8_t byte) {
+  if (const BiosPortDevice* p = ports_.port(port); p != nullptr && p->command_lost()) {
+    return kPrinterReady;
+  }
   const int fd = descriptor(port);
   if (fd < 0) return kNoDevice;
+  BiosPortDevice& device = *ports_.port(port);
   const long long deadline = now_ms() + wait_ms_;
   for (;;) {
     const ssize_t n = ::write(fd, &byte, 1);
@@ -85,11 +92,16 @@ std::uint8_t LinuxParallel::print(std::uint8_t port, std::uint8_t byte) {
     if (n < 0 && errno != EAGAIN) {
       // Kept, so that a command whose input closed early is known to have
       // lost bytes when it is ended.
-      ports_.port(port)->failed = true;
+      device.failed = true;
+      if (device.command_lost()) return kPrinterReady;
       return static_cast<std::uint8_t>(status_of(fd) | kPrinterIoError);
     }
+    // A command that has ended will never take the byte: it is lost.
+    if (command_gone(device)) return kPrinterReady;
     const long long left = deadline - now_ms();
-    if (left <= 0) return static_cast<std::uint8_t>(status_of(fd) | kPrinterTimeout);
+    if (left <= 0 || ports_.interrupted()) {
+      return static_cast<std::uint8_t>(status_of(fd) | kPrinterTimeout);
+    }
     // The lp driver has no poll() of its own and always polls ready, so a
     // ready answer followed by a refused write waits a little instead.
     pollfd p{fd, POLLOUT, 0};

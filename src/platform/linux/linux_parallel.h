@@ -38,8 +38,14 @@ class LinuxParallel final : public ParallelBios {
   // the host's own command line names one. False for a port outside 0 to 2
   // or an empty command.
   bool set_command(unsigned index, const char* command);
-  // Ends the ports' commands at the end of a document; their failures.
-  std::vector<PortCommandFailure> end_commands() { return ports_.end_commands(); }
+  // Ends the ports' commands at the end of a document, or those lost during
+  // a call; their failures (see port_devices.h).
+  std::vector<PortCommandFailure> end_commands(bool output_off) {
+    return ports_.end_commands(output_off);
+  }
+  std::vector<PortCommandFailure> end_lost_commands() { return ports_.end_lost_commands(); }
+  // The ports' commands and their waits.
+  PortDevices<kPorts>& ports() { return ports_; }
   // The guard that keeps the port from writing a file the driver reads.
   void set_guard(FileGuard* guard);
   // Where the reason goes when a port is not there (see failure_notes.h).

@@ -100,9 +100,12 @@ void LinuxSerial::fail(std::uint8_t port) {
   if (BiosPortDevice* p = ports_.port(port)) p->failed = true;
 }
 
+// A command not yet started reads as a line that is up and has sent
+// everything; so does one that was lost, whose bytes are dropped until the
+// host ends it.
 bool LinuxSerial::command_waiting(std::uint8_t port) {
   const BiosPortDevice* p = ports_.port(port);
-  return p != nullptr && p->command_waiting();
+  return p != nullptr && (p->command_waiting() || p->command_lost());
 }
 
 bool LinuxSerial::readable(std::uint8_t port) {
@@ -143,7 +146,10 @@ std::uint8_t LinuxSerial::modem_status(int fd) {
 // is. A port whose device failed is closed and opened afresh: this is how
 // the driver retries a line that went away.
 std::uint16_t LinuxSerial::init(std::uint8_t port, std::uint8_t params) {
-  if (const BiosPortDevice* p = ports_.port(port); p != nullptr && p->failed) ports_.close(port);
+  if (const BiosPortDevice* p = ports_.port(port);
+      p != nullptr && p->failed && !p->command_lost()) {
+    ports_.close(port);
+  }
   if (command_waiting(port)) return kWaitingCommand;
   const int fd = descriptor(port);
   if (fd < 0) return kNoLine;
@@ -159,8 +165,12 @@ std::uint16_t LinuxSerial::init(std::uint8_t port, std::uint8_t params) {
 // EPIPE from a FIFO whose reader left, a device that vanished, a full disk
 // under a file) fails the device: from then on its lines read down.
 std::uint8_t LinuxSerial::send(std::uint8_t port, std::uint8_t byte) {
+  if (const BiosPortDevice* p = ports_.port(port); p != nullptr && p->command_lost()) {
+    return kLineTransmitterEmpty;
+  }
   const int fd = descriptor(port);
   if (fd < 0) return kLineTimeout;
+  BiosPortDevice& device = *ports_.port(port);
   const bool can_read = readable(port);
   const long long deadline = now_ms() + wait_ms_;
   bool was_ready = false;
@@ -170,9 +180,11 @@ std::uint8_t LinuxSerial::send(std::uint8_t port, std::uint8_t byte) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && is_device_failure(errno)) {
       fail(port);
-      return kLineTimeout;
+      return device.command_lost() ? kLineTransmitterEmpty : kLineTimeout;
     }
-    if (now_ms() >= deadline) {
+    // A command that has ended will never take the byte: it is lost.
+    if (command_gone(device)) return kLineTransmitterEmpty;
+    if (now_ms() >= deadline || ports_.interrupted()) {
       return static_cast<std::uint8_t>(line_status(fd, can_read) | kLineTimeout);
     }
     if (was_ready) pause_briefly();
@@ -202,7 +214,7 @@ std::uint16_t LinuxSerial::receive(std::uint8_t port) {
       fail(port);
       return kNoLine;
     }
-    if (now_ms() >= deadline) {
+    if (now_ms() >= deadline || ports_.interrupted()) {
       return static_cast<std::uint16_t>((line_status(fd, true) | kLineTimeout) << 8);
     }
     if (was_ready) pause_briefly();

@@ -44,7 +44,12 @@ class LinuxSerial final : public SerialBios {
   // for a port outside 0 to 3 or an empty command.
   bool set_command(unsigned index, const char* command);
   // Ends the ports' commands at the end of a document; their failures.
-  std::vector<PortCommandFailure> end_commands() { return ports_.end_commands(); }
+  std::vector<PortCommandFailure> end_commands(bool output_off) {
+    return ports_.end_commands(output_off);
+  }
+  std::vector<PortCommandFailure> end_lost_commands() { return ports_.end_lost_commands(); }
+  // The ports' commands and their waits.
+  PortDevices<kPorts>& ports() { return ports_; }
   // The guard that keeps the port from writing a file the driver reads.
   void set_guard(FileGuard* guard);
   // Where the reason goes when a port is not there (see failure_notes.h).

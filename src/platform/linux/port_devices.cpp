@@ -1,8 +1,6 @@
 #include "platform/linux/port_devices.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,25 +13,46 @@
 namespace psdrv {
 namespace {
 
-// A write end whose reader has gone polls as an error.
-bool reader_gone(int fd) {
-  pollfd p{fd, 0, 0};
-  return poll(&p, 1, 0) > 0 && (p.revents & POLLERR) != 0;
+// Waits for the command whose input has just been closed: a grace, and
+// then, for a command whose document is not lost and while the user does
+// not interrupt, on without limit, saying so. True, with its wait status,
+// when it ended by itself.
+bool wait_for_command(const BiosPortDevice& port, const CommandEnding& ending, int& status) {
+  if (port.ended) {
+    status = port.end_status;
+    return true;
+  }
+  if (wait_child_for(port.pid, ending.grace_ms, {}, status)) return true;
+  InterruptService* interrupts = ending.interrupts;
+  const auto interrupted = [interrupts] { return interrupts != nullptr && interrupts->requested(); };
+  if (ending.output_off || interrupted()) return false;
+  if (ending.on_long_wait) ending.on_long_wait();
+  return wait_child_for(port.pid, -1, interrupted, status);
 }
 
-// Bytes still in the pipe, written but never read.
-bool bytes_unread(int fd) {
-  int unread = 0;
-  return ioctl(fd, FIONREAD, &unread) == 0 && unread > 0;
+std::string seconds_text(int milliseconds) {
+  const int seconds = (milliseconds + 999) / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
-// Closes the command's input and waits for it. A command that left bytes
-// unread (a write of ours failed, or its input still holds some once it has
-// gone) did not print the whole document, whatever its status says.
-std::string end_command(BiosPortDevice& port) {
-  const bool cut_short = port.failed || (reader_gone(port.fd) && bytes_unread(port.fd));
+// Closes the command's input and waits for it; a command that does not end
+// in its time is ended with its process group. A command that left bytes
+// unread (a write of ours failed, it ended with the document still being
+// printed, or its input still holds some once it has gone) did not print
+// the whole document, whatever its status says.
+std::string end_command(BiosPortDevice& port, const CommandEnding& ending) {
   ::close(port.fd);
-  const int status = wait_child(port.pid);
+  int status = -1;
+  const bool ended_by_itself = wait_for_command(port, ending, status);
+  if (!ended_by_itself) status = end_child_group(port.pid);
+  const bool cut_short = port.failed || bytes_unread(port.unread_fd) > 0;
+  ::close(port.unread_fd);
+  if (!ended_by_itself) {
+    return std::string(cut_short ? "stopped reading its input before the end of the output and "
+                                 : "") +
+           "did not end within " + seconds_text(ending.grace_ms) +
+           " after its input was closed; psdrv ended it and its process group";
+  }
   if (cut_short) {
     return "stopped reading its input before the end of the output (it " +
            describe_child_end(status) + ")";
@@ -45,13 +64,14 @@ std::string end_command(BiosPortDevice& port) {
 
 bool open_port_device(BiosPortDevice& port, bool with_read, FileGuard* guard) {
   if (!port.command.empty()) {
-    int fd = -1;
-    const pid_t pid = start_piped_command(port.command.c_str(), fd);
-    if (pid < 0) return false;
-    port.fd = fd;
-    port.pid = pid;
+    PipedCommand started;
+    if (!start_piped_command(port.command.c_str(), started)) return false;
+    port.fd = started.write_fd;
+    port.unread_fd = started.unread_fd;
+    port.pid = started.pid;
     port.readable = false;
     port.failed = false;
+    port.ended = false;
     return true;
   }
   const int fd = open_output_device(port.path.c_str(), with_read);
@@ -95,19 +115,34 @@ bool port_device_present(const BiosPortDevice& port, FailureNotes* notes) {
   return false;
 }
 
-std::string close_port_device(BiosPortDevice& port, FileGuard* guard) {
+bool command_gone(BiosPortDevice& port) {
+  if (port.pid < 0) return false;
+  if (port.failed) return true;
+  int status = -1;
+  if (!child_ended(port.pid, status)) return false;
+  port.ended = true;
+  port.end_status = status;
+  port.failed = true;
+  return true;
+}
+
+std::string close_port_device(BiosPortDevice& port, FileGuard* guard,
+                              const CommandEnding& ending) {
   std::string reason;
   if (port.fd >= 0 && port.pid >= 0) {
-    reason = end_command(port);
+    reason = end_command(port, ending);
   } else if (port.fd >= 0) {
     if (!port.failed) drain_output(port.fd);
     if (guard != nullptr) guard->release_writer(port.fd);
     ::close(port.fd);
   }
   port.fd = -1;
+  port.unread_fd = -1;
   port.pid = -1;
   port.readable = false;
   port.failed = false;
+  port.ended = false;
+  port.end_status = -1;
   return reason;
 }
 

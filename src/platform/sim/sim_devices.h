@@ -11,6 +11,7 @@
 #include "platform/alert_service.h"
 #include "platform/dos_clock.h"
 #include "platform/dos_memory.h"
+#include "platform/interrupt_service.h"
 #include "platform/parallel_bios.h"
 #include "platform/serial_bios.h"
 
@@ -125,6 +126,19 @@ class SimAlerts final : public AlertService {
   std::function<void(const Shown&)> on_show;
 
   void show(AlertBlock& block) override;
+};
+
+// The user's interrupt: it comes when the driver asks for the
+// (after_asks + 1)-th time; -1 keeps it away.
+class SimInterrupts final : public InterruptService {
+ public:
+  int after_asks = -1;
+  int asks = 0;
+
+  bool requested() override {
+    ++asks;
+    return after_asks >= 0 && asks > after_asks;
+  }
 };
 
 }  // namespace psdrv
