@@ -13,6 +13,10 @@
 #include "runners.h"
 
 namespace psdrv::bench {
+
+// Both ways need Ghostscript: its library in psdrv, its program for the
+// second step.
+#if defined(PSDRV_GS) && defined(PSDRV_HAVE_GHOSTSCRIPT)
 namespace {
 
 namespace fs = std::filesystem;
@@ -124,7 +128,6 @@ void print(const std::vector<PdfFigures>& all, const Settings& settings) {
 }  // namespace
 
 void pdf_section(const Settings& settings, const Place& place) {
-#if defined(PSDRV_GS) && defined(PSDRV_HAVE_GHOSTSCRIPT)
   std::vector<PdfFigures> all;
   for (Workload workload : kPdfWorkloads) {
     if (!settings.wanted(workload)) continue;
@@ -132,10 +135,14 @@ void pdf_section(const Settings& settings, const Place& place) {
     all.push_back(measure(settings, place, workload));
   }
   if (!all.empty()) print(all, settings);
-#else
-  (void)settings, (void)place;
-  std::printf("\nPrinting to PDF: not measured (psdrv without Ghostscript's library, or no gs)\n");
-#endif
 }
+
+#else
+
+void pdf_section(const Settings&, const Place&) {
+  std::printf("\nPrinting to PDF: not measured (psdrv without Ghostscript's library, or no gs)\n");
+}
+
+#endif
 
 }  // namespace psdrv::bench
