@@ -139,6 +139,21 @@ class OtherLoad {
   double start_ = 0, busy_ = 0, own_ = 0;
 };
 
+// A new directory under the system's temporary one, named from prefix,
+// removed with everything in it when the object goes (for a static one, at
+// the end of the program).
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& prefix);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 std::vector<std::uint8_t> read_bytes(const std::string& path);
 std::uint64_t file_size(const std::string& path);
 

@@ -5,8 +5,6 @@
 // where the reading of text lines goes.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,13 +41,9 @@ class PartFilter final : public CallSink {
 };
 
 std::string script_path(Workload workload, Part part) {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "psdrv_read_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no work directory");
-    std::atexit([] { fs::remove_all(dir); });
-    return fs::path(pattern);
-  }();
-  const fs::path path = dir / (std::string(workload_name(workload)) + "-" + std::to_string(static_cast<int>(part)) + ".calls");
+  static const ScratchDir dir("psdrv_read_bench");
+  const fs::path path = fs::path(dir.path()) /
+                        (std::string(workload_name(workload)) + "-" + std::to_string(static_cast<int>(part)) + ".calls");
   if (!fs::exists(path)) {
     ScriptFile script(path.string());
     PartFilter filter(script, part);
