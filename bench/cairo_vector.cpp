@@ -1,29 +1,16 @@
-// The peer of the vector workload: the same drawing through cairo's
-// PostScript surface, written as a user of cairo would write it.
-//
-//   psdrv_cairo_vector OUTPUT.ps [SCALE]
-#include <cairo-ps.h>
-#include <cairo.h>
-
-#include <cstdio>
-#include <cstdlib>
-
+// The vector drawing through cairo: a path for each shape, stroked or
+// filled in its colour.
+#include "cairo_peers.h"
 #include "workloads.h"
 
+namespace psdrv::bench {
 namespace {
 
-using psdrv::bench::kPalette;
-
-// Letter in points; the drawing's device units are 1/300 inch.
-constexpr double kLetterWidth = 612;
-constexpr double kLetterHeight = 792;
-constexpr double kPointsPerUnit = 72.0 / 300.0;
-
-class CairoCanvas final : public psdrv::bench::VectorCanvas {
+class CairoCanvas final : public VectorCanvas {
  public:
   explicit CairoCanvas(cairo_t* cr) : cr_(cr) {
     cairo_scale(cr_, kPointsPerUnit, kPointsPerUnit);
-    cairo_set_line_width(cr_, psdrv::bench::kVectorLineWidth);
+    cairo_set_line_width(cr_, kVectorLineWidth);
   }
   void polyline(int colour, std::span<const std::int16_t> xy) override {
     path(xy);
@@ -61,23 +48,10 @@ class CairoCanvas final : public psdrv::bench::VectorCanvas {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: psdrv_cairo_vector OUTPUT.ps [SCALE]\n");
-    return 2;
-  }
-  const int scale = argc > 2 ? std::atoi(argv[2]) : 1;
-  cairo_surface_t* surface = cairo_ps_surface_create(argv[1], kLetterWidth, kLetterHeight);
-  cairo_t* cr = cairo_create(surface);
+int cairo_vector(cairo_t* cr, int scale) {
   CairoCanvas canvas(cr);
-  psdrv::bench::draw_vector(scale, canvas);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "psdrv_cairo_vector: %s\n", cairo_status_to_string(status));
-    return 1;
-  }
+  draw_vector(scale, canvas);
   return 0;
 }
+
+}  // namespace psdrv::bench

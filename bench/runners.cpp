@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,44 @@ double hex_loop(const std::string& path, std::span<const std::uint8_t> pixels, b
   return now_seconds() - start;
 }
 
+double end_to_end_limit(const std::string& script, const std::string& input, const std::string& path,
+                        std::span<const std::uint8_t> document) {
+  // psdrv's block of the script, and the driver's of an image file.
+  constexpr std::size_t kScriptBlock = 1 << 16;
+  std::vector<std::uint8_t> block(kScriptBlock);
+  std::filesystem::remove(path);
+  const double start = now_seconds();
+  const int script_fd = open(script.c_str(), O_RDONLY);
+  if (script_fd < 0) throw std::runtime_error("cannot read " + script);
+  const auto script_size = static_cast<std::size_t>(std::max<off_t>(1, lseek(script_fd, 0, SEEK_END)));
+  lseek(script_fd, 0, SEEK_SET);
+  LinuxDosFiles files;
+  if (!input.empty()) {
+    const std::uint16_t in = files.open(input.c_str(), kOpenRead);
+    if (in == 0) throw std::runtime_error("cannot read " + input);
+    while (files.read(in, block.data(), static_cast<std::uint16_t>(kImageBlockSize)) > 0) {
+    }
+    files.close(in);
+  }
+  const std::uint16_t out = files.create(path.c_str());
+  if (out == 0) throw std::runtime_error("cannot create " + path);
+  std::size_t read_so_far = 0, written = 0;
+  for (ssize_t n; (n = read(script_fd, block.data(), block.size())) > 0;) {
+    read_so_far += static_cast<std::size_t>(n);
+    const std::size_t due = std::min(document.size(), document.size() * read_so_far / script_size);
+    for (; written + kOutBufferSize <= due; written += kOutBufferSize) {
+      files.write(out, document.data() + written, static_cast<std::uint16_t>(kOutBufferSize));
+    }
+  }
+  close(script_fd);
+  for (; written < document.size(); written += kOutBufferSize) {
+    const std::size_t n = std::min<std::size_t>(kOutBufferSize, document.size() - written);
+    files.write(out, document.data() + written, static_cast<std::uint16_t>(n));
+  }
+  files.close(out);
+  return now_seconds() - start;
+}
+
 // --- programs ----------------------------------------------------------------
 
 ProgramRun run_program(const std::vector<std::string>& argv, const std::string& directory) {
@@ -273,6 +312,117 @@ int run_launcher(int argc, char** argv) {
   const double seconds = now_seconds() - start;
   std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return 0;
+}
+
+// --- jobs ----------------------------------------------------------------
+
+namespace {
+
+pid_t start_job(const std::vector<std::string>& argv, const std::string& directory) {
+  std::vector<char*> args;
+  std::vector<std::string> copy = argv;
+  for (std::string& a : copy) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
+  return pid;
+}
+
+bool ended_well(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+JobsRun run_together(const std::vector<std::string>& argv, const std::vector<std::string>& directories) {
+  JobsRun run;
+  std::vector<pid_t> pids;
+  const double start = now_seconds();
+  for (const std::string& directory : directories) pids.push_back(start_job(argv, directory));
+  for (const pid_t pid : pids) run.all_succeeded = ended_well(pid) && run.all_succeeded;
+  run.seconds = now_seconds() - start;
+  return run;
+}
+
+JobsRun run_in_turn(const std::vector<std::string>& argv, const std::vector<std::string>& directories) {
+  JobsRun run;
+  const double start = now_seconds();
+  for (const std::string& directory : directories) {
+    run.all_succeeded = ended_well(start_job(argv, directory)) && run.all_succeeded;
+  }
+  run.seconds = now_seconds() - start;
+  return run;
+}
+
+int run_spin(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const unsigned long long iterations = std::strtoull(argv[2], nullptr, 10);
+  std::uint64_t x = 1;
+  for (unsigned long long i = 0; i < iterations; ++i) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+  // The result decides the status, so the loop cannot be dropped.
+  return x == 42 ? 1 : 0;
+}
+
+namespace {
+
+double machine_busy_seconds() {
+  // The first line of /proc/stat: user nice system idle iowait irq softirq
+  // steal ..., in clock ticks; busy is all but idle and iowait.
+  std::ifstream stat("/proc/stat");
+  std::string cpu;
+  long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+  stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+  return static_cast<double>(user + nice + system + irq + softirq + steal) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double own_seconds() {
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  double total = 0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    total += seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  }
+  return total;
+}
+
+}  // namespace
+
+OtherLoad::OtherLoad() : start_(now_seconds()), busy_(machine_busy_seconds()), own_(own_seconds()) {}
+
+double OtherLoad::cores() const {
+  const double wall = now_seconds() - start_;
+  if (wall <= 0) return 0;
+  return std::max(0.0, (machine_busy_seconds() - busy_) - (own_seconds() - own_)) / wall;
+}
+
+double OtherLoad::load_average() {
+  std::ifstream file("/proc/loadavg");
+  double one = 0;
+  file >> one;
+  return one;
+}
+
+ScratchDir::ScratchDir(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a work directory");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {

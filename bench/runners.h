@@ -81,6 +81,15 @@ std::vector<std::uint8_t> picture_pixels(const encoder::PlanePicture& picture);
 // plane, one a grey sample (4 bits). Returns seconds.
 double hex_loop(const std::string& path, std::span<const std::uint8_t> pixels, bool samples);
 
+// The end-to-end limit: what a host that only moved bytes would do for a
+// job in one process. It reads the script in the blocks psdrv reads it in
+// (64 KiB) and the input file, if any (the image file), in the driver's
+// image blocks (511 bytes) through the file service, and writes document to
+// a new file at path in blocks of the output buffer's size, the writes
+// keeping pace with the reading of the script. Returns seconds.
+double end_to_end_limit(const std::string& script, const std::string& input, const std::string& path,
+                        std::span<const std::uint8_t> document);
+
 // A program run to its end.
 struct ProgramRun {
   double seconds = 0;      // wall time
@@ -97,6 +106,53 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::string& 
 // and prints its seconds, peak kilobytes and status on standard output.
 // Returns the exit status of the launcher.
 int run_launcher(int argc, char** argv);
+
+// Jobs: the same program started once in each of directories, its standard
+// input and output on /dev/null.
+struct JobsRun {
+  double seconds = 0;      // wall time, from the first start to the last end
+  bool all_succeeded = true;  // every job exited with status 0
+};
+// All started together, then waited for.
+JobsRun run_together(const std::vector<std::string>& argv, const std::vector<std::string>& directories);
+// One after another, each started when the one before has ended.
+JobsRun run_in_turn(const std::vector<std::string>& argv, const std::vector<std::string>& directories);
+
+// The reference job of the jobs section: a loop of arithmetic in
+// registers, iterations long, that touches no memory and makes no system
+// call, so that its jobs together show how much of the machine's processors
+// a set of jobs can have at all. "--spin ITERATIONS" runs it.
+int run_spin(int argc, char** argv);
+
+// What else ran: the processor time that programs other than this one and
+// its children took since the start, from the machine's busy time
+// (/proc/stat) less this process's own and its waited-for children's.
+class OtherLoad {
+ public:
+  OtherLoad();
+  // The average number of cores the others kept busy since the start.
+  double cores() const;
+  // The load average of the last minute, as the system counts it.
+  static double load_average();
+
+ private:
+  double start_ = 0, busy_ = 0, own_ = 0;
+};
+
+// A new directory under the system's temporary one, named from prefix,
+// removed with everything in it when the object goes (for a static one, at
+// the end of the program).
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& prefix);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 std::vector<std::uint8_t> read_bytes(const std::string& path);
 std::uint64_t file_size(const std::string& path);

@@ -3,8 +3,6 @@
 // blocks, or the pictures' pixels in hex. psdrv_compare prints the ratios.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,15 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace psdrv::bench;
 
-// One work directory for the run: the driver files, the image files.
-const fs::path& work() {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "psdrv_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no work directory");
-    std::atexit([] { fs::remove_all(work()); });
-    return fs::path(pattern);
-  }();
-  return dir;
+// One work directory for the run: the driver files, the image files. It
+// goes at the end of the program, when its path is still there (a handler
+// registered while the path was made would run after the path is gone).
+fs::path work() {
+  static const ScratchDir dir("psdrv_bench");
+  return dir.path();
 }
 
 // Drive E, with the image files made the first time they are needed.

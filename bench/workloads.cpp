@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -63,8 +64,11 @@ void append_text(Words& words, std::string_view text) {
   for (char c : text) words.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(c)));
 }
 
-void open_document(CallSink& sink, const std::string& output_name) {
-  Words words = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 0x0000};
+// The page and port word: letter, and port type 0 (a file) or 3.
+std::int16_t port_word(Port port) { return port == Port::kInterpreter ? 0x0003 : 0x0000; }
+
+void open_document(CallSink& sink, const std::string& output_name, Port port) {
+  Words words = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 0, port_word(port)};
   append_text(words, output_name);
   words.push_back(0);
   call(sink, kOpen, words);
@@ -113,8 +117,8 @@ class VectorCalls final : public VectorCanvas {
   int done_ = 0;
 };
 
-void vector_calls(int scale, const std::string& output_name, CallSink& sink) {
-  open_document(sink, output_name);
+void vector_calls(int scale, const std::string& output_name, CallSink& sink, Port port) {
+  open_document(sink, output_name, port);
   for (std::int16_t i = 0; i < 8; ++i) {
     call(sink, kColourRepresentation,
          {static_cast<std::int16_t>(i + 1), kPalette[i][0], kPalette[i][1], kPalette[i][2]});
@@ -151,31 +155,43 @@ std::string text_line(Numbers& numbers, std::size_t columns) {
   return line;
 }
 
-void graphic_text_calls(int scale, const std::string& output_name, CallSink& sink) {
-  static constexpr std::int16_t kFaces[] = {1, 2, 14};
-  static constexpr std::int16_t kEffects[] = {0, 1, 4, 5};
-  static constexpr std::int16_t kPoints[] = {8, 9, 10, 11, 12, 14, 16, 18};
-  Numbers numbers(14);
-  open_document(sink, output_name);
-  const int lines = kTextLinesPerScale * scale;
-  for (int i = 0; i < lines; ++i) {
-    call(sink, kTextFace, {kFaces[i % 3]});
-    call(sink, kTextEffects, {kEffects[(i / 3) % 4]});
-    call(sink, kTextPoints, {kPoints[(i / 12) % 8]});
-    Words words;
-    append_text(words, text_line(numbers, 70));
-    const int row = i % kTextLinesPerPage;
-    sink.call(kGraphicText, 0, words,
-              Words{150, static_cast<std::int16_t>(200 + row * 60)});
-    if (row == kTextLinesPerPage - 1 || i == lines - 1) end_page(sink, i == lines - 1);
+// The calls that set the graphic text: every line changes face, effects
+// and size, then sets its string; every page but the last ends with update
+// and form advance.
+class GraphicTextCalls final : public TextCanvas {
+ public:
+  GraphicTextCalls(CallSink& sink, int pages) : sink_(sink), pages_(pages) {}
+  void line(int face, int effects, int points, int x, int y, std::string_view text) override {
+    call(sink_, kTextFace, {static_cast<std::int16_t>(face)});
+    call(sink_, kTextEffects, {static_cast<std::int16_t>(effects)});
+    call(sink_, kTextPoints, {static_cast<std::int16_t>(points)});
+    words_.clear();
+    append_text(words_, text);
+    sink_.call(kGraphicText, 0, words_, Words{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
   }
+  void end_page() override { bench::end_page(sink_, ++done_ == pages_); }
+
+ private:
+  CallSink& sink_;
+  int pages_;
+  int done_ = 0;
+  Words words_;
+};
+
+int graphic_text_lines(int scale) { return kTextLinesPerScale * scale; }
+
+void graphic_text_calls(int scale, const std::string& output_name, CallSink& sink, Port port) {
+  open_document(sink, output_name, port);
+  const int lines = graphic_text_lines(scale);
+  GraphicTextCalls canvas(sink, (lines + kTextLinesPerPage - 1) / kTextLinesPerPage);
+  draw_graphic_text(scale, canvas);
   call(sink, kClose);
 }
 
-void alpha_text_calls(int scale, const std::string& output_name, CallSink& sink) {
+void alpha_text_calls(int scale, const std::string& output_name, CallSink& sink, Port port) {
   constexpr std::int16_t kCommand = 18;
   Numbers numbers(25);
-  open_document(sink, output_name);
+  open_document(sink, output_name, port);
   const int pages = kAlphaPagesPerScale * scale;
   for (int page = 0; page < pages; ++page) {
     for (int row = 0; row < kAlphaLinesPerPage; ++row) {
@@ -200,8 +216,9 @@ void alpha_text_calls(int scale, const std::string& output_name, CallSink& sink)
 
 constexpr int kImagePagesPerScale = 1;
 
-void image_calls(Workload workload, int scale, const std::string& output_name, CallSink& sink) {
-  open_document(sink, output_name);
+void image_calls(Workload workload, int scale, const std::string& output_name, CallSink& sink,
+                 Port port) {
+  open_document(sink, output_name, port);
   const int pages = kImagePagesPerScale * scale;
   Words words = {0, 1, 1, 0, 0};
   append_text(words, picture_planes(workload) == 1 ? "E:\\PAGE1.IMG" : "E:\\PAGE4.IMG");
@@ -337,15 +354,21 @@ std::string workload_settings(Workload workload) {
   return settings;
 }
 
-void make_calls(Workload workload, int scale, const std::string& output_name, CallSink& sink) {
+void make_calls(Workload workload, int scale, const std::string& output_name, CallSink& sink,
+                Port port) {
   switch (workload) {
-    case Workload::kVector: vector_calls(scale, output_name, sink); return;
-    case Workload::kGraphicText: graphic_text_calls(scale, output_name, sink); return;
-    case Workload::kAlphaText: alpha_text_calls(scale, output_name, sink); return;
+    case Workload::kVector: vector_calls(scale, output_name, sink, port); return;
+    case Workload::kGraphicText: graphic_text_calls(scale, output_name, sink, port); return;
+    case Workload::kAlphaText: alpha_text_calls(scale, output_name, sink, port); return;
     case Workload::kImageFast:
     case Workload::kImageCompact:
-    case Workload::kImageGrey: image_calls(workload, scale, output_name, sink); return;
+    case Workload::kImageGrey: image_calls(workload, scale, output_name, sink, port); return;
   }
+}
+
+void make_empty_calls(const std::string& output_name, CallSink& sink) {
+  open_document(sink, output_name, Port::kFile);
+  call(sink, kClose);
 }
 
 void draw_vector(int scale, VectorCanvas& canvas) {
@@ -389,6 +412,20 @@ void draw_vector(int scale, VectorCanvas& canvas) {
   }
 }
 
+void draw_graphic_text(int scale, TextCanvas& canvas) {
+  static constexpr int kFaces[] = {kCourier, kHelvetica, kTimes};
+  static constexpr int kEffects[] = {0, kTextBold, kTextItalic, kTextBold | kTextItalic};
+  static constexpr int kPoints[] = {8, 9, 10, 11, 12, 14, 16, 18};
+  Numbers numbers(14);
+  const int lines = graphic_text_lines(scale);
+  for (int i = 0; i < lines; ++i) {
+    const int row = i % kTextLinesPerPage;
+    canvas.line(kFaces[i % 3], kEffects[(i / 3) % 4], kPoints[(i / 12) % 8], 150, 200 + row * 60,
+                text_line(numbers, 70));
+    if (row == kTextLinesPerPage - 1 || i == lines - 1) canvas.end_page();
+  }
+}
+
 encoder::PlanePicture page_picture(int planes) {
   encoder::PlanePicture picture(kPageWidth, kPageHeight, planes);
   if (planes == 1) {
@@ -399,14 +436,45 @@ encoder::PlanePicture page_picture(int planes) {
   return picture;
 }
 
+namespace {
+
+void write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+// The picture as a PBM (one plane: its bits as they are) or a PGM of its
+// grey levels.
+std::vector<std::uint8_t> pnm_of(const encoder::PlanePicture& picture) {
+  char header[64];
+  const int length = picture.planes() == 1
+                         ? std::snprintf(header, sizeof header, "P4\n%d %d\n", picture.width(), picture.height())
+                         : std::snprintf(header, sizeof header, "P5\n%d %d\n%d\n", picture.width(),
+                                         picture.height(), (1 << picture.planes()) - 1);
+  std::vector<std::uint8_t> bytes(header, header + length);
+  for (int y = 0; y < picture.height(); ++y) {
+    if (picture.planes() == 1) {
+      bytes.insert(bytes.end(), picture.line(0, y), picture.line(0, y) + picture.line_bytes());
+    } else {
+      for (int x = 0; x < picture.width(); ++x) bytes.push_back(static_cast<std::uint8_t>(picture.grey(x, y)));
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
 void image_files(const std::string& directory) {
   for (int planes : {1, 4}) {
-    const std::vector<std::uint8_t> bytes = encoder::encode_picture(page_picture(planes));
-    const std::string path = directory + (planes == 1 ? "/PAGE1.IMG" : "/PAGE4.IMG");
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path);
+    const encoder::PlanePicture picture = page_picture(planes);
+    write_file(directory + (planes == 1 ? "/PAGE1.IMG" : "/PAGE4.IMG"), encoder::encode_picture(picture));
+    write_file(directory + (planes == 1 ? "/PAGE1.PBM" : "/PAGE4.PGM"), pnm_of(picture));
   }
+}
+
+const char* peer_picture_name(Workload workload) {
+  return picture_planes(workload) == 1 ? "PAGE1.PBM" : "PAGE4.PGM";
 }
 
 }  // namespace psdrv::bench

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plane_picture.h"
@@ -42,10 +43,19 @@ class CallSink {
                     std::span<const std::int16_t> int_in, std::span<const std::int16_t> pts_in) = 0;
 };
 
+// Where the open call sends the document: a file named by the call, or the
+// resident interpreter (port type 3), which writes where psdrv tells it.
+enum class Port { kFile, kInterpreter };
+
 // The calls of a workload from open to close workstation, the document
-// going to output_name (a DOS name the driver can create). Image workloads
-// read their picture as E:\PAGE1.IMG or E:\PAGE4.IMG (image_files below).
-void make_calls(Workload workload, int scale, const std::string& output_name, CallSink& sink);
+// going to output_name (a DOS name the driver can create), or to the
+// interpreter. Image workloads read their picture as E:\PAGE1.IMG or
+// E:\PAGE4.IMG (image_files below).
+void make_calls(Workload workload, int scale, const std::string& output_name, CallSink& sink,
+                Port port = Port::kFile);
+
+// Open and close workstation alone: what psdrv costs before any drawing.
+void make_empty_calls(const std::string& output_name, CallSink& sink);
 
 // The settings file (POSTSCPT.CNF) the workload is run with: colours as
 // red, green and blue, and the compact image form where it asks for it.
@@ -73,10 +83,31 @@ inline constexpr std::int16_t kPalette[8][3] = {
 
 void draw_vector(int scale, VectorCanvas& canvas);
 
+// The graphic text itself, for the peer that sets it its own way: the
+// driver's face numbers and effect bits, sizes in points, positions in
+// device units (1/300 inch, y downward) of the start of the baseline.
+enum TextFace : int { kCourier = 1, kHelvetica = 2, kTimes = 14 };
+inline constexpr int kTextBold = 1;
+inline constexpr int kTextItalic = 4;
+
+class TextCanvas {
+ public:
+  virtual ~TextCanvas() = default;
+  // face: a TextFace; effects: kTextBold, kTextItalic or both.
+  virtual void line(int face, int effects, int points, int x, int y, std::string_view text) = 0;
+  virtual void end_page() = 0;
+};
+
+void draw_graphic_text(int scale, TextCanvas& canvas);
+
 // The pictures of the image workloads: one plane, and four planes of grey.
 encoder::PlanePicture page_picture(int planes);
-// Writes PAGE1.IMG and PAGE4.IMG into directory (made from page_picture).
+// Writes PAGE1.IMG and PAGE4.IMG into directory (made from page_picture),
+// and the same pixels for the peer as PAGE1.PBM (a set bit black) and
+// PAGE4.PGM (16 levels, 0 black).
 void image_files(const std::string& directory);
+// The name of a workload's picture for the peer, in that directory.
+const char* peer_picture_name(Workload workload);
 // The picture of a workload; planes 1 or 4.
 int picture_planes(Workload workload);
 bool is_image(Workload workload);

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised and prints the figures of
 # docs/performance.md: for each workload the driver's time against the
-# byte-sink limit, psdrv's and cairo's PostScript surface's on the vector
-# drawing, the bytes each wrote and psdrv's peak memory at 1x and 10x.
-# Arguments go to psdrv_compare: --rounds N (default 7), --only NAME,...,
-# --no-10x, --times (the medians in milliseconds too), --work DIR (keeps the
-# scripts and documents there).
+# byte-sink limit, psdrv's against that limit and against the end-to-end
+# limit, cairo's PostScript surface against psdrv and the driver on the
+# vector drawing, the graphic text and the pictures, the bytes each wrote and
+# the peak memory at 1x and 10x; then printing to PDF through port type 3
+# against psdrv and Ghostscript's pdfwrite one after the other; then many
+# psdrv jobs at once. Arguments go to psdrv_compare: --rounds N (default 7),
+# --pdf-rounds N (default 3), --only NAME,..., --no-10x, --no-pdf, --no-jobs,
+# --jobs N (default: the machine's cores), --times (the medians in
+# milliseconds too), --work DIR (keeps the scripts and documents there).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" libbenchmark-dev

@@ -1,0 +1,57 @@
+// The parts of psdrv_compare: its settings, the helpers its sections share,
+// and the sections themselves, each measuring and printing its figures.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "workloads.h"
+
+namespace psdrv::bench {
+
+struct Settings {
+  int rounds = 7;
+  int pdf_rounds = 3;
+  std::vector<std::string> only;  // workloads; all when empty
+  bool ten_times = true;
+  bool times = false;  // also the medians in milliseconds
+  bool pdf = true;     // the section on printing to PDF
+  bool jobs = true;    // the section on many jobs at once
+  int cores = 0;       // N of the jobs section; the machine's cores when 0
+  std::string work;
+  bool keep = false;   // the scripts and documents stay in the work directory
+
+  bool wanted(Workload workload) const;
+};
+
+// Where a run works: the work directory (the current one) and drive E
+// (the image files).
+struct Place {
+  std::filesystem::path work;
+  std::filesystem::path files;
+};
+
+double median(std::vector<double> values);
+
+// Figures as the tables print them; "-" for none.
+std::string ratio(double a, double b);
+std::string megabytes(std::uint64_t bytes);
+std::string kilobytes(long kb);
+
+// Writes the call script of a workload into the work directory as
+// NAME-SCALEx[-TAG].calls and returns its path.
+std::string script_of(const Place& place, Workload workload, int scale, const std::string& output,
+                      Port port = Port::kFile, const std::string& tag = "");
+// psdrv on a script with the driver directory drv and drive E.
+std::vector<std::string> psdrv_command(const Place& place, const std::filesystem::path& drv,
+                                       const std::string& script);
+
+// The sections: the workloads against their limits and cairo; printing to
+// PDF; many jobs at once.
+void workload_section(const Settings& settings, const Place& place);
+void pdf_section(const Settings& settings, const Place& place);
+void jobs_section(const Settings& settings, const Place& place);
+
+}  // namespace psdrv::bench
