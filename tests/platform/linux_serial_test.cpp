@@ -204,6 +204,19 @@ TEST_F(LinuxSerialTest, PortUsedBeforeInitIsOpenedRaw) {
   EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
 }
 
+// Asking whether the port is there opens it for use and leaves it open: an
+// open and close of its own would hang the line up before the document,
+// which the far end (here the pty's master) reads as the printer's cable
+// pulled.
+TEST_F(LinuxSerialTest, AskingWhetherThePortIsThereKeepsItsLineUp) {
+  EXPECT_TRUE(serial.installed(0));
+  pollfd p{master, POLLIN, 0};
+  ASSERT_GE(poll(&p, 1, 0), 0);
+  EXPECT_EQ(p.revents & POLLHUP, 0) << "the line was hung up";
+  EXPECT_EQ(serial.send(0, 'q') & kLineTimeout, 0);
+  EXPECT_EQ(from_port(1), "q");
+}
+
 // A line whose far end hangs up fails: its lines read down from then on,
 // so that the driver sees a printer that is not there, not a slow one.
 TEST_F(LinuxSerialTest, AHungUpLineReadsAsOneWithItsLinesDown) {

@@ -74,7 +74,7 @@ bool LinuxParallel::installed(std::uint8_t port) {
     if (notes_ != nullptr) notes_->output_failed("LPT" + std::to_string(port + 1), "there is no such port");
     return false;
   }
-  return port_device_present(*p, notes_);
+  return port_device_present(*p, notes_, [this, port] { return descriptor(port) >= 0; });
 }
 
 std::uint8_t LinuxParallel::print(std::uint8_t port, std::uint8_t byte) {

@@ -228,7 +228,7 @@ bool LinuxSerial::installed(std::uint8_t port) {
     if (notes_ != nullptr) notes_->output_failed("COM" + std::to_string(port + 1), "there is no such port");
     return false;
   }
-  return port_device_present(*p, notes_);
+  return port_device_present(*p, notes_, [this, port] { return descriptor(port) >= 0; });
 }
 
 // A hung-up line, or one without device, has its modem lines down.

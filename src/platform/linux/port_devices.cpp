@@ -93,7 +93,8 @@ bool open_port_device(BiosPortDevice& port, bool with_read, FileGuard* guard) {
   return true;
 }
 
-bool port_device_present(const BiosPortDevice& port, FailureNotes* notes) {
+bool port_device_present(const BiosPortDevice& port, FailureNotes* notes,
+                         const std::function<bool()>& open_for_use) {
   if (!port.command.empty() || port.fd >= 0) return true;
   struct stat st {};
   int error = 0;
@@ -101,11 +102,8 @@ bool port_device_present(const BiosPortDevice& port, FailureNotes* notes) {
     error = errno;
     if (error != ENOENT && error != ENOTDIR) return true;
   } else if (S_ISCHR(st.st_mode)) {
-    const int fd = open_retrying(port.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::close(fd);
-      return true;
-    }
+    errno = 0;
+    if (open_for_use()) return true;
     error = errno;
     if (error != ENODEV && error != ENXIO) return true;
   } else {

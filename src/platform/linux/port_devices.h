@@ -96,10 +96,14 @@ bool open_port_device(BiosPortDevice& port, bool with_read, FileGuard* guard);
 
 // Whether a port's device is there at all: a command always is; a path is
 // when it names something (a device node, a FIFO, a file), and a device node
-// only with its device behind it (the open does not answer ENODEV or ENXIO).
-// A port that is there may still be one that does not answer. Why it is not
-// there goes to notes, when given.
-bool port_device_present(const BiosPortDevice& port, FailureNotes* notes);
+// only with its device behind it (its open does not answer ENODEV or ENXIO).
+// A device node is asked by opening it for use (open_for_use, true when the
+// port's descriptor is open), never by an open and close of its own: closing
+// a tty hangs up its line (a pty's master reads the hang-up, a modem drops
+// DTR). A port that is there may still be one that does not answer. Why it
+// is not there goes to notes, when given.
+bool port_device_present(const BiosPortDevice& port, FailureNotes* notes,
+                         const std::function<bool()>& open_for_use);
 
 // For a write to a port's command that would have to wait (its pipe is
 // full): true, with the port marked as lost, when the command has ended.
