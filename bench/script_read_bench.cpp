@@ -57,8 +57,8 @@ void BM_ReadScript(benchmark::State& bench, Workload workload, Part part) {
   std::int64_t calls = 0;
   for (auto _ : bench) {
     std::ifstream file(path, std::ios::binary);
-    psdrv::host::ScriptReader reader(file);
-    psdrv::host::ScriptCall call;
+    psdrv::script::ScriptReader reader(file);
+    psdrv::script::ScriptCall call;
     while (reader.next(call)) benchmark::DoNotOptimize(call.int_in.data());
     if (reader.error()) bench.SkipWithError("the script has a fault");
     calls += reader.calls();

@@ -17,8 +17,8 @@ run() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-echo "== optimised build"
-run "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== optimised build (with the benchmarks built, so that they keep building; they run in scripts/bench.sh)"
+run "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPSDRV_BUILD_BENCH=ON
 # The private CUPS scheduler runs in the optimised build only: the filter's
 # own code is tested in every build without it.
 echo "== sanitizer build (ASan + UBSan)"
