@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, if missing,
-# and those named as arguments (scripts/bench.sh adds Google Benchmark).
+# and those named as arguments. Google Benchmark builds the benchmarks, which
+# the test command builds too, so that they keep building.
 set -euo pipefail
 
 # clang and its runtime libraries build the fuzz targets (libFuzzer, ASan, UBSan).
 packages=(cmake g++ ninja-build make pkg-config libgtest-dev libgmock-dev ghostscript libgs-dev
-  fonts-urw-base35 t1utils libcairo2-dev clang libclang-rt-14-dev "$@")
+  fonts-urw-base35 t1utils libcairo2-dev libbenchmark-dev clang libclang-rt-14-dev "$@")
 
 # cups: the tests print through a private scheduler of their own, with its
 # daemon, clients, filters and sample drivers; they never use the system's
