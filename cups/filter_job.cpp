@@ -146,6 +146,13 @@ std::vector<std::string> psdrv_arguments(const FilterJob& job) {
     args.push_back(job.choices.page);
   }
   if (job.choices.landscape) args.push_back("--landscape");
+  // The driver's documents mark their pages in a way of their own, from
+  // which CUPS's pstops makes no copies; the document's set-up asks the
+  // printer for them instead.
+  if (job.copies > 1) {
+    args.push_back("--copies");
+    args.push_back(std::to_string(job.copies));
+  }
   args.push_back("--");
   args.push_back(job.script.empty() ? "-" : job.script);
   return args;

@@ -17,6 +17,7 @@ struct FilterJob {
   std::string script;       // the job file; empty: standard input
   std::string driver_dir;   // the driver files of the filter's own install
   JobChoices choices;
+  int copies = 1;           // CUPS's COPIES: --copies when above 1
 };
 
 // Runs the job: the documents go to standard output, the messages to

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "options.h"
 #include "page_choice.h"
 #include "quoted.h"
 
@@ -129,6 +130,17 @@ JobChoices job_choices(const std::vector<JobOption>& options) {
     }
   }
   return choices;
+}
+
+std::optional<int> read_copies(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > host::kMaxCopies) return std::nullopt;
+  return n;
 }
 
 }  // namespace psdrv::cups

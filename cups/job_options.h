@@ -1,10 +1,12 @@
 // The options of a CUPS job as the filter receives them (its fifth
 // argument, "media=A4 landscape job-name='My doc' ..."), and what psdrv
 // makes of them: a page from media (or else the PPD's PageSize), a turn to
-// landscape from landscape or orientation-requested=4. Everything else is
-// left to CUPS: copies, page ranges, number-up, the sheet's own settings.
+// landscape from landscape or orientation-requested=4; and the copies of
+// its COPIES argument. Everything else is left to CUPS: page ranges,
+// number-up, the sheet's own settings.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,5 +36,9 @@ struct JobChoices {
 // What the options ask of psdrv. Names compare without regard to case, as
 // CUPS compares them.
 JobChoices job_choices(const std::vector<JobOption>& options);
+
+// The copies of the filter's COPIES argument: a decimal number from 1 to
+// the most the driver makes (32767); none for anything else.
+std::optional<int> read_copies(std::string_view text);
 
 }  // namespace psdrv::cups

@@ -1,10 +1,12 @@
 // The options of a CUPS job, as any client may send them, read by the
 // filter: every option has a name, the page chosen is one that psdrv's
-// --page takes, and what the job's log is told of them is escaped.
+// --page takes, and what the job's log is told of them is escaped. The same
+// text as a COPIES argument gives a number that --copies takes, or none.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,5 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(choices.page[0] >= 'a' && choices.page[0] <= 'z', "a page that is no name");
   }
   for (const std::string& note : choices.notes) check(printable(note), "a note with an unescaped byte");
+  if (const std::optional<int> copies = psdrv::cups::read_copies(text)) {
+    check(*copies >= 1 && *copies <= 32767, "copies that --copies refuses");
+  }
   return 0;
 }

@@ -28,33 +28,43 @@ std::vector<std::int16_t>& words_of(ScriptCall& call, std::size_t at_least) {
 }  // namespace
 
 OverriddenCalls::OverriddenCalls(CallSource& calls, const Options& options)
-    : calls_(calls),
-      to_output_(options.output.has_value()),
-      page_(options.page),
-      landscape_(options.landscape) {}
+    : calls_(calls), to_output_(options.output.has_value()), page_(options.page) {
+  if (options.landscape) settings_[setting_count_++] = {kEscOrientation, 1};
+  if (options.copies) settings_[setting_count_++] = {kEscCopies, *options.copies};
+  next_added_ = setting_count_;
+}
 
 bool OverriddenCalls::next(ScriptCall& call) {
-  added_ = turn_next_;
-  if (turn_next_) {
-    turn_next_ = false;
+  added_ = next_added_ < setting_count_;
+  if (added_) {
     // On the open's line, for messages; the arrays keep their room.
     call.opcode = kOpcodeEscape;
-    call.sub_function = kEscOrientation;
-    call.int_in.assign(1, 1);
+    call.sub_function = settings_[next_added_].escape;
+    call.int_in.assign(1, settings_[next_added_].value);
     call.pts_in.clear();
     call.int_count.reset();
     call.pts_count.reset();
     call.handle.reset();
+    ++next_added_;
     return true;
   }
   if (!calls_.next(call)) return false;
   if (call.opcode == kOpcodeOpenWorkstation) {
     override_open(call);
-    turn_next_ = landscape_;
-  } else if (landscape_ && call.opcode == kOpcodeEscape && call.sub_function == kEscOrientation) {
-    words_of(call, 1)[0] = 1;
+    next_added_ = 0;
+  } else {
+    override_setting(call);
   }
   return true;
+}
+
+// The script's own escape 27 or 28 takes the value of the option, so that
+// no later call of the document undoes it.
+void OverriddenCalls::override_setting(ScriptCall& call) const {
+  if (call.opcode != kOpcodeEscape) return;
+  for (std::size_t i = 0; i < setting_count_; ++i) {
+    if (call.sub_function == settings_[i].escape) words_of(call, 1)[0] = settings_[i].value;
+  }
 }
 
 // An open call with fewer than 12 words takes the header's port and the

@@ -1,10 +1,16 @@
 // The calls of a script as psdrv's command line overrides them. With
 // --output every open call prints on a file named CON, which the services
 // then write to the run's output; with --page every open call takes that
-// page; with --landscape every document is turned: an orientation escape
-// (27) follows each open call, and the script's own escape 27 turns to
-// landscape too. Without these options the calls pass unchanged.
+// page. --landscape and --copies are the setting escapes a script would
+// make: an orientation escape (27) with 1, a copies escape (28) with the
+// number, right after each open call, before the prolog reads them; and
+// the script's own escapes 27 and 28 take those values too. Without these
+// options the calls pass unchanged.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "call_script.h"
 #include "options.h"
@@ -23,13 +29,22 @@ class OverriddenCalls final : public CallSource {
   bool added() const { return added_; }
 
  private:
+  // A setting escape that the options make after every open, and whose
+  // value they give the script's own.
+  struct Setting {
+    std::int16_t escape = 0;
+    std::int16_t value = 0;
+  };
+
   void override_open(ScriptCall& call) const;
+  void override_setting(ScriptCall& call) const;
 
   CallSource& calls_;
   bool to_output_;
   std::optional<PageChoice> page_;
-  bool landscape_;
-  bool turn_next_ = false;  // an open call came: the escape that turns its document follows
+  std::array<Setting, 2> settings_{};
+  std::size_t setting_count_ = 0;
+  std::size_t next_added_ = 0;  // after an open call: the next setting to add
   bool added_ = false;
 };
 

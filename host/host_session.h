@@ -75,8 +75,8 @@ class HostSession {
   // workstation closes it (its trailer is written), and the run stops.
   void set_interrupts(InterruptService* interrupts) { interrupts_ = interrupts; }
 
-  // Makes the calls in order as the source gives them, as --output, --page
-  // and --landscape change them (call_overrides.h); with replies set,
+  // Makes the calls in order as the source gives them, as --output, --page,
+  // --landscape and --copies change them (call_overrides.h); with replies set,
   // prints a reply line after each and stops at the first that cannot be
   // written. A document that the script left open is then delivered as far
   // as the driver wrote it (its channel is flushed and closed; no trailer is

@@ -126,6 +126,13 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
     PageReading reading = read_page_choice(value);
     if (!reading.page) return "--page: " + reading.error;
     options.page = reading.page;
+  } else if (name == "--copies") {
+    const std::optional<long> n = script::parse_script_number(value, 1, kMaxCopies);
+    if (!n) {
+      return "--copies needs a number from 1 to " + std::to_string(kMaxCopies) + ", not " +
+             quoted(value);
+    }
+    options.copies = static_cast<std::int16_t>(*n);
   } else if (name == "--interpreter" || name == "--interpreter-device" ||
              name == "--interpreter-output" || name == "--interpreter-timeout") {
     return take_interpreter_value(options, name, value);
@@ -140,7 +147,7 @@ bool takes_value(std::string_view name) {
          name == "--drive" || name == "--com" || name == "--lpt" || name == "--interpreter" ||
          name == "--interpreter-device" || name == "--interpreter-output" ||
          name == "--interpreter-timeout" || name == "--preview" || name == "--output" ||
-         name == "--page";
+         name == "--page" || name == "--copies";
 }
 
 // With --output every document goes to one place: no port prints, and
@@ -286,6 +293,8 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --page NAME|WxH    the page of every open, as page= gives it: letter, a4,\n"
          "                     ..., an index, or WIDTHxHEIGHT in 1/100 inch\n"
          "  --landscape        turn every document to landscape, as escape 27 does\n"
+         "  --copies N         print N copies (1 to 32767) of every document, as escape\n"
+         "                     28 does: the printer prints each page N times in a row\n"
          "  --driver-dir DIR   the directory of ps1.pre, ps2.pre, PRTRERR.STR and\n"
          "                     POSTSCPT.CNF (default " +
          default_driver_dir +

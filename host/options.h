@@ -39,6 +39,9 @@ inline constexpr bool kGhostscriptBuilt = false;
 // The version of psdrv and of the driver it holds.
 inline constexpr char kPsdrvVersion[] = PSDRV_VERSION;
 
+// The most copies --copies gives: the driver keeps them in one signed word.
+inline constexpr int kMaxCopies = 32767;
+
 struct Options {
   std::string script = "-";  // "-": standard input
   bool replies = false;
@@ -63,6 +66,7 @@ struct Options {
   std::optional<std::string> output;
   std::optional<PageChoice> page;  // --page: the page of every open
   bool landscape = false;          // --landscape: every document turned
+  std::optional<std::int16_t> copies;  // --copies: the copies of every document
   int interpreter_timeout = kDefaultInterpreterTimeout;         // seconds of a job; 0: none
 };
 

@@ -1,6 +1,7 @@
 // The CUPS filter psdrvtops run as CUPS runs it, without a scheduler: the
 // arguments JOB USER TITLE COPIES OPTIONS [FILE], the documents of the
-// script on standard output exactly as psdrv --output - writes them, the
+// script on standard output exactly as psdrv --output - writes them (with
+// the job's page, orientation and copies), the
 // messages behind ERROR:, INFO: and DEBUG:, and nothing at all on standard
 // output when the job fails.
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "host/psdrv_fixture.h"
+#include "quoted.h"
 
 namespace psdrv::host {
 namespace {
@@ -32,10 +34,10 @@ class Filter : public PsdrvBinary {
  protected:
   // The filter on a job file, or on standard input without one.
   RunResult filter(const std::string& options, const std::string& script, bool as_file = true,
-                   const std::string& title = "job.calls") {
+                   const std::string& title = "job.calls", const std::string& copies = "1") {
     RunOptions run_options;
     run_options.program = PSDRV_FILTER;
-    std::vector<std::string> args = {"7", "someone", title, "1", options};
+    std::vector<std::string> args = {"7", "someone", title, copies, options};
     if (as_file) {
       write_file(dir_ / "d00007-001", script);
       args.push_back((dir_ / "d00007-001").string());
@@ -74,12 +76,45 @@ TEST_F(Filter, PrintsTheScriptFromItsFileOrStandardInput) {
     EXPECT_TRUE(told(r).empty()) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "OUT.PS")) << "the script's file is not written";
   }
-  // Copies are CUPS's to make: the filter prints the script once.
-  RunOptions five_copies;
-  five_copies.program = PSDRV_FILTER;
-  five_copies.input = kScript;
-  const RunResult five = run({"7", "someone", "t", "5", ""}, five_copies);
-  EXPECT_EQ(five.out, expected);
+}
+
+// COPIES above 1 is psdrv's --copies: every document asks the printer for
+// that many, since CUPS's pstops makes no copies of the driver's documents.
+// A COPIES that is no number of copies fails the job, and prints nothing.
+TEST_F(Filter, CopiesBecomeTheCopiesOfEveryDocument) {
+  struct Case {
+    const char* copies;
+    const char* options;
+    std::vector<std::string> psdrv;
+  };
+  const Case cases[] = {
+      {"1", "", {}},
+      {"2", "", {"--copies", "2"}},
+      {"003", "", {"--copies", "3"}},
+      {"32767", "", {"--copies", "32767"}},
+      {"3", "media=A4 landscape collate=true", {"--page", "a4", "--landscape", "--copies", "3"}},
+  };
+  const std::string two_documents = kScript + kScript;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copies);
+    const RunResult r = filter(c.options, two_documents, true, "job.calls", c.copies);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, psdrv_document(c.psdrv, two_documents));
+    EXPECT_TRUE(told(r).empty()) << r.err;
+  }
+  const RunResult three = filter("", kScript, true, "job.calls", "3");
+  EXPECT_NE(three.out.find(" 0 3 /letter YAXINIDOC yaxinit\r\n"), std::string::npos);
+  EXPECT_NE(three.out.find("%%Pages: 3 \r\n"), std::string::npos);
+
+  for (const char* bad : {"0", "-2", "", "32768", "3x", " 3", "\x1b[2J"}) {
+    SCOPED_TRACE(bad);
+    const RunResult r = filter("", kScript, true, "job.calls", bad);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ERROR: psdrvtops: the job was not printed: its copies, " + quoted(bad) +
+                         ", are no number from 1 to 32767\n");
+  }
+  EXPECT_EQ(filter("", kScript, true, "job.calls", "\x1b[2J").err.find('\x1b'), std::string::npos);
 }
 
 TEST_F(Filter, MediaAndOrientationOfTheJobBecomePageAndLandscape) {

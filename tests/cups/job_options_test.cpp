@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,21 @@ TEST(JobOptions, PageFromMediaOrPageSizeAndTheTurnToLandscape) {
     EXPECT_EQ(choices.landscape, c.landscape) << c.text;
     EXPECT_EQ(choices.notes.size(), c.notes) << c.text;
   }
+}
+
+// CUPS's COPIES argument: a decimal number of copies that the driver can make.
+TEST(JobOptions, CopiesFromTheCopiesArgument) {
+  struct Case {
+    const char* text;
+    std::optional<int> copies;
+  };
+  const Case cases[] = {
+      {"1", 1},          {"2", 2},           {"09", 9},           {"32767", 32767},
+      {"32768", {}},     {"99999", {}},      {"100000", {}},      {"0", {}},
+      {"", {}},          {"-1", {}},         {"+3", {}},          {"3 ", {}},
+      {"0x10", {}},      {"3.0", {}},        {"three", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_copies(c.text), c.copies) << c.text;
 }
 
 // What the log says of a media value is escaped, whatever the job sent.

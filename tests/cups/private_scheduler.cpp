@@ -143,6 +143,12 @@ std::optional<std::string> scheduler_missing() {
                                  std::string(kSystemDataDir) + "/drv/sample.drv"}) {
     if (!fs::exists(path)) return path + " is not installed (Debian's package cups)";
   }
+  // The road through PDF, from cups-filters, which Debian's cups depends on.
+  for (const std::string& path : {std::string(kSystemServerBin) + "/filter/gstopdf",
+                                 std::string(kSystemServerBin) + "/filter/pdftopdf",
+                                 std::string("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd")}) {
+    if (!fs::exists(path)) return path + " is not installed (Debian's package cups-filters)";
+  }
   return std::nullopt;
 }
 
@@ -315,9 +321,10 @@ int PrivateScheduler::submit(const std::vector<std::string>& lp_args, std::strin
   std::vector<std::string> args = {"lp"};
   args.insert(args.end(), lp_args.begin(), lp_args.end());
   const ProcessResult r = client(args);
-  // "request id is QUEUE-N (1 file(s))"
+  // "request id is QUEUE-N (1 file(s))", where QUEUE may hold dashes too
   const std::size_t at = r.output.find("request id is ");
-  const std::size_t dash = at == std::string::npos ? at : r.output.find('-', at);
+  const std::size_t end = at == std::string::npos ? at : r.output.find(' ', at + 14);
+  const std::size_t dash = end == std::string::npos ? end : r.output.rfind('-', end);
   if (r.exit_status != 0 || dash == std::string::npos) {
     error = "lp failed: " + r.output;
     return 0;

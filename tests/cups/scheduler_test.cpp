@@ -7,7 +7,10 @@
 // policy abort-job. A second private scheduler, which knows the type but
 // has no filter, forwards a job to the first over IPP, as a client machine
 // sends its jobs to a print server. What the queue printed is read back by
-// Ghostscript: the script's text and drawing, on the page the job asked for.
+// Ghostscript: the script's text and drawing, on the page the job asked for,
+// as many times as the job's copies say. A second queue of the first
+// scheduler, for a PDF printer, takes the road of printers that are not
+// PostScript ones, through PDF, where CUPS makes the copies.
 //
 // The scheduler needs Debian's cups package and root; without them the
 // tests are skipped.
@@ -33,6 +36,11 @@ namespace fs = std::filesystem;
 
 constexpr char kQueue[] = "psdrv";
 constexpr char kOutput[] = "job.ps";
+// A queue whose documents go to PDF (Ghostscript's pdfwrite, through CUPS's
+// gstopdf) and whose copies CUPS's pdftopdf makes.
+constexpr char kPdfQueue[] = "psdrv-pdf";
+constexpr char kPdfOutput[] = "job.pdf";
+constexpr char kPdfPrinter[] = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 constexpr int kJobSeconds = 60;
 
 // Sheets as the render helper draws them, at 30 pixels per inch.
@@ -55,6 +63,20 @@ std::string script_with(const std::string& text, const std::string& open = "page
          "form_advance\n"
          "close_workstation\n";
 }
+
+// Two pages, told apart by where their strokes run: across at y 900 on the
+// first, at y 1500 on the second.
+constexpr int kFirstPageY = 900;
+constexpr int kSecondPageY = 1500;
+const std::string kTwoPages = "open_workstation page=letter\n"
+                              "set_line_width pts=12,0\n"
+                              "polyline pts=300,900,2250,900\n"
+                              "update_workstation\n"
+                              "form_advance\n"
+                              "polyline pts=300,1500,2250,1500\n"
+                              "update_workstation\n"
+                              "form_advance\n"
+                              "close_workstation\n";
 
 void write_text(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -96,7 +118,14 @@ class Scheduler : public ::testing::Test {
     const ProcessResult queue =
         server_->client({"lpadmin", "-p", kQueue, "-E", "-v", server_->device(kOutput), "-m",
                          "drv:///sample.drv/generic.ppd", "-o", "printer-error-policy=abort-job"});
-    if (queue.exit_status != 0) failed_ = "lpadmin failed: " + queue.output;
+    if (queue.exit_status != 0) {
+      failed_ = "lpadmin failed: " + queue.output;
+      return;
+    }
+    const ProcessResult pdf_queue =
+        server_->client({"lpadmin", "-p", kPdfQueue, "-E", "-v", server_->device(kPdfOutput), "-P",
+                         kPdfPrinter, "-o", "printer-error-policy=abort-job"});
+    if (pdf_queue.exit_status != 0) failed_ = "lpadmin failed: " + pdf_queue.output;
   }
 
   static void TearDownTestSuite() {
@@ -121,13 +150,43 @@ class Scheduler : public ::testing::Test {
   }
 
   // Submits a job to the server's queue and waits until it has ended.
-  static JobState print(std::vector<std::string> lp_args) {
-    lp_args.insert(lp_args.begin(), {"-d", kQueue});
+  static JobState print(std::vector<std::string> lp_args, const std::string& queue = kQueue) {
+    lp_args.insert(lp_args.begin(), {"-d", queue});
     std::string error;
     const int id = server_->submit(lp_args, error);
+    last_job_ = id;
     if (id == 0) return {"not submitted", error};
-    if (!server_->wait_for(kQueue, {id}, kJobSeconds)) return {"not ended", server_->error_log()};
-    return server_->jobs(kQueue)[id];
+    if (!server_->wait_for(queue, {id}, kJobSeconds)) return {"not ended", server_->error_log()};
+    return server_->jobs(queue)[id];
+  }
+
+  // Whether the scheduler ran the filter named for the last job printed.
+  static bool ran_filter(const std::string& name) {
+    const std::string started = "[Job " + std::to_string(last_job_) + "] Started filter ";
+    const std::string log = server_->error_log();
+    for (std::size_t at = log.find(started); at != std::string::npos; at = log.find(started, at + 1)) {
+      const std::size_t end = log.find(' ', at + started.size());
+      if (fs::path(log.substr(at + started.size(), end - at - started.size())).filename() == name) return true;
+    }
+    return false;
+  }
+
+  // The pages that a queue printed last, by where each one's stroke runs.
+  static std::vector<int> printed_pages(const std::string& output) {
+    RenderOptions options;
+    // A PDF file is read by Ghostscript's own PDF interpreter, which the
+    // checks made for the driver's documents would only get in the way of.
+    options.check_stacks = options.level1_operands = options.level1_dash_arrays =
+        !output.ends_with(".pdf");
+    const RenderResult pages = render_postscript_file(server_->output(output).string(), options);
+    EXPECT_TRUE(pages.ok) << pages.log;
+    std::vector<int> strokes;
+    for (const RasterPage& page : pages.pages) {
+      const bool first = ink_at(page, 1275, kFirstPageY, PageTurn::kPortrait, 1);
+      const bool second = ink_at(page, 1275, kSecondPageY, PageTurn::kPortrait, 1);
+      strokes.push_back(first == second ? 0 : first ? kFirstPageY : kSecondPageY);
+    }
+    return strokes;
   }
 
   // The queue printed the script's page last: its text is there and its
@@ -148,6 +207,7 @@ class Scheduler : public ::testing::Test {
     EXPECT_TRUE(ink_at(pages.pages[0], 1275, 900, turn, 1));
   }
 
+  static int last_job_;
   static std::string skip_;
   static std::string failed_;
   static fs::path work_;
@@ -155,6 +215,7 @@ class Scheduler : public ::testing::Test {
   static std::unique_ptr<PrivateScheduler> client_;
 };
 
+int Scheduler::last_job_ = 0;
 std::string Scheduler::skip_;
 std::string Scheduler::failed_;
 fs::path Scheduler::work_;
@@ -185,6 +246,49 @@ TEST_F(Scheduler, MediaA4GivesAnA4Page) {
   const JobState turned = print({"-o", "media=A4", "-o", "landscape", script.string()});
   EXPECT_EQ(turned.state, "completed") << turned.message;
   expect_printed("ON A4", kA4, PageTurn::kLandscape);
+}
+
+// lp -n: every page that many times. On a PostScript printer's queue the
+// driver's documents ask the printer for the copies, as CUPS's pstops,
+// which makes copies from %%Page: comments the documents do not have,
+// passes them on whole: each page comes N times in a row, with
+// collate=true too.
+TEST_F(Scheduler, CopiesPrintEveryPageThatOftenOnAPostScriptPrinter) {
+  const JobState three = print({"-n", "3", script_file("three.calls", script_with("THREE TIMES")).string()});
+  EXPECT_EQ(three.state, "completed") << three.message;
+  EXPECT_TRUE(ran_filter("pstops")) << server_->error_log();
+  EXPECT_EQ(printed_pages(kOutput), std::vector<int>(3, kFirstPageY));
+
+  const fs::path two = script_file("two-pages.calls", kTwoPages);
+  const std::vector<int> page_by_page = {kFirstPageY, kFirstPageY, kSecondPageY, kSecondPageY};
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"-n", "2"}, {"-n", "2", "-o", "collate=true"}}) {
+    SCOPED_TRACE(options.back());
+    std::vector<std::string> args = options;
+    args.push_back(two.string());
+    const JobState job = print(args);
+    EXPECT_EQ(job.state, "completed") << job.message;
+    EXPECT_EQ(printed_pages(kOutput), page_by_page);
+  }
+}
+
+// On the road through PDF (printers that are not PostScript ones) the
+// copies are CUPS's: Ghostscript's pdfwrite leaves the documents' own
+// copies out and CUPS's pdftopdf makes them, collated when asked, so none
+// is made twice.
+TEST_F(Scheduler, CopiesAreMadeOnceOnTheRoadThroughPdf) {
+  const JobState three =
+      print({"-n", "3", script_file("three-pdf.calls", script_with("THREE TIMES")).string()}, kPdfQueue);
+  EXPECT_EQ(three.state, "completed") << three.message;
+  EXPECT_TRUE(ran_filter("gstopdf") && ran_filter("pdftopdf")) << server_->error_log();
+  EXPECT_FALSE(ran_filter("pstops"));
+  EXPECT_EQ(printed_pages(kPdfOutput), std::vector<int>(3, kFirstPageY));
+
+  const fs::path two = script_file("two-pages-pdf.calls", kTwoPages);
+  const JobState collated = print({"-n", "2", "-o", "collate=true", two.string()}, kPdfQueue);
+  EXPECT_EQ(collated.state, "completed") << collated.message;
+  EXPECT_EQ(printed_pages(kPdfOutput),
+            (std::vector<int>{kFirstPageY, kSecondPageY, kFirstPageY, kSecondPageY}));
 }
 
 // psdrv's message (script, line, field) fails the job and is in the
@@ -257,6 +361,17 @@ TEST_F(Scheduler, AJobForwardedOverIppPrintsOnTheServer) {
   ASSERT_EQ(after.size(), before.size() + 1) << server_->error_log();
   EXPECT_EQ(after.rbegin()->second.state, "completed") << after.rbegin()->second.message;
   expect_printed("FORWARDED", kA4);
+
+  // The copies travel with the job and are made once, on the server.
+  const int copies = client_->submit(
+      {"-d", "office", "-n", "2", script_file("forwarded-twice.calls", script_with("TWICE")).string()}, error);
+  ASSERT_NE(copies, 0) << error;
+  ASSERT_TRUE(client_->wait_for("office", {copies}, kJobSeconds)) << client_->error_log();
+  EXPECT_EQ(client_->jobs("office")[copies].state, "completed") << client_->error_log();
+  const std::map<int, JobState> last = server_->jobs(kQueue);
+  ASSERT_EQ(last.size(), after.size() + 1) << server_->error_log();
+  EXPECT_EQ(last.rbegin()->second.state, "completed") << last.rbegin()->second.message;
+  EXPECT_EQ(printed_pages(kOutput), std::vector<int>(2, kFirstPageY));
 }
 
 }  // namespace

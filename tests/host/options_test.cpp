@@ -110,6 +110,10 @@ TEST(Options, RejectsBadUse) {
       {"--page", "A4x"},
       {"--page", "1x0"},
       {"--landscape=1"},
+      {"--copies"},
+      {"--copies", "0"},
+      {"--copies", "32768"},
+      {"--copies", "3 "},
   };
   for (const auto& args : cases) {
     const ParsedOptions parsed = parse(args);
@@ -187,18 +191,23 @@ TEST(Options, InterpreterOfPortTypeThree) {
   }
 }
 
-// --page takes what the open's page= takes, and keeps the page it gives.
-TEST(Options, OutputPageAndLandscape) {
+// --page takes what the open's page= takes, and keeps the page it gives;
+// --copies a script's number from 1 to 32767.
+TEST(Options, OutputPageLandscapeAndCopies) {
   const Options defaults = parse({}).options;
   EXPECT_FALSE(defaults.output);
   EXPECT_FALSE(defaults.page);
   EXPECT_FALSE(defaults.landscape);
-  const ParsedOptions given = parse({"--output", "-", "--page=a4", "--landscape"});
+  EXPECT_FALSE(defaults.copies);
+  const ParsedOptions given = parse({"--output", "-", "--page=a4", "--landscape", "--copies=2"});
   ASSERT_FALSE(given.error) << *given.error;
   EXPECT_EQ(given.options.output, "-");
   ASSERT_TRUE(given.options.page);
   EXPECT_EQ(given.options.page->index, 21);
   EXPECT_TRUE(given.options.landscape);
+  EXPECT_EQ(given.options.copies, 2);
+  EXPECT_EQ(parse({"--copies", "32767"}).options.copies, 32767);
+  EXPECT_EQ(parse({"--copies", "0x10"}).options.copies, 16);
   const ParsedOptions custom = parse({"--page", "850x1100", "--output=out.ps", "--replies"});
   ASSERT_FALSE(custom.error) << *custom.error;
   ASSERT_TRUE(custom.options.page);

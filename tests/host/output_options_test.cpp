@@ -1,7 +1,8 @@
-// End-to-end runs of psdrv's --output, --page and --landscape: every
-// document of a run goes to one file or to standard output, whatever its open
-// call names, and every open takes the page and orientation that the
-// command line gives, as the open's page= field and escape 27 would.
+// End-to-end runs of psdrv's --output, --page, --landscape and --copies:
+// every document of a run goes to one file or to standard output, whatever
+// its open call names, and every open takes the page, orientation and copies
+// that the command line gives, as the open's page= field and escapes 27 and
+// 28 would.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -202,6 +203,73 @@ TEST_F(OutputOptions, LandscapeTurnsEveryDocumentAsEscape27Would) {
   const RunResult plain = run({}, open + "set_orientation int=0\n" + kBody);
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(read_file(dir_ / "REF.PS"), upright);
+}
+
+// --copies N is escape 28 with N right after every open: the same document
+// byte for byte, whatever the script's own escape 28 says, before the
+// prolog or after it. The set-up hands the printer N copies, and the
+// trailer counts N for every page shown.
+TEST_F(OutputOptions, CopiesAreEscape28AfterEveryOpen) {
+  const std::string open = open_file_call("REF.PS");
+  const std::string two_pages = kPage + kPage + kClose;
+  const std::string three = document_of(open + "set_copies int=3\n" + two_pages);
+  EXPECT_NE(three.find("\r\n684 864 0 3 /letter YAXINIDOC yaxinit\r\n"), std::string::npos);
+  EXPECT_NE(three.find("\r\n%%Trailer\r\n%%Pages: 6 \r\n%%EOF\r\n"), std::string::npos);
+  const std::string one = document_of(open + two_pages);
+  EXPECT_NE(one.find("\r\n684 864 0 1 /letter YAXINIDOC yaxinit\r\n"), std::string::npos);
+  EXPECT_NE(one.find("\r\n%%Pages: 2 \r\n"), std::string::npos);
+
+  for (const std::string& body : {two_pages, "set_copies int=7\n" + two_pages, "set_copies\n" + two_pages,
+                                  kPage + "set_copies int=-2\n" + kPage + kClose}) {
+    SCOPED_TRACE(body);
+    const std::string script = open + body + open + body;
+    const RunResult r = run({"--copies", "3", "--replies"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir_ / "REF.PS"), three + three);
+    fs::remove(dir_ / "REF.PS");
+    // The added escape has no reply line: the replies are the script's.
+    std::size_t replies = 0;
+    for (const std::string& line : split_lines(r.out)) replies += line.starts_with("reply ");
+    EXPECT_EQ(replies, split_lines(script).size());
+  }
+
+  // With --landscape both escapes follow the open, and with --output the
+  // document goes there; the most copies the driver's word holds.
+  const std::string both = document_of(open + "set_orientation int=1\nset_copies int=32767\n" + kPage + kClose);
+  EXPECT_NE(both.find(" 0 32767 /letter YAXINIDOC yaxinit\r\n"), std::string::npos);
+  EXPECT_NE(both.find("%%Pages: 32767 \r\n"), std::string::npos);
+  const RunResult turned = run({"--landscape", "--copies=32767", "--output", "out.ps"},
+                               "open_workstation port=LPT1\n" + kPage + kClose);
+  ASSERT_EQ(turned.status, 0) << turned.err;
+  EXPECT_EQ(read_file(dir_ / "out.ps"), both);
+
+  for (const char* bad : {"0", "-1", "32768", "2x", "", "many"}) {
+    const RunResult r = run({"--copies", bad}, open + two_pages);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("--copies needs a number from 1 to 32767, not '" + std::string(bad) + "'"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "REF.PS"));
+}
+
+// What Ghostscript prints of them: each page as often as --copies says, in
+// a row.
+TEST_F(OutputOptions, CopiesPrintEachPageThatOftenInARow) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  const std::string second_page = "polyline pts=300,1500,2250,1500\nupdate_workstation\nform_advance\n";
+  const RunResult r = run({"--output", "out.ps", "--copies", "3"},
+                          "open_workstation file=OTHER.PS\n" + kPage + second_page + kClose);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const test::RenderResult pages = test::render_postscript_file((dir_ / "out.ps").string());
+  ASSERT_TRUE(pages.ok) << pages.log;
+  ASSERT_EQ(pages.pages.size(), 6u);
+  for (std::size_t i = 0; i < pages.pages.size(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    const bool first = i < 3;
+    EXPECT_EQ(test::ink_at(pages.pages[i], 1275, 900), first);
+    EXPECT_EQ(test::ink_at(pages.pages[i], 1275, 1500), !first);
+  }
 }
 
 // What Ghostscript prints: an A4 page turned, with the drawing on it.
