@@ -260,6 +260,32 @@ void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& device,
 #endif
 }
 
+std::optional<std::string> LinuxServices::change_interpreter(
+    [[maybe_unused]] bool ghostscript, [[maybe_unused]] const std::string& device,
+    [[maybe_unused]] const std::string& output_file) {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  const bool printing = state.port_type == kPortInterpreter && channel_holds_device();
+  if (installed_ && (printing || (backends_->ghostscript && backends_->ghostscript->job_running()))) {
+    return std::string("a document is open on the resident interpreter; close its workstation first");
+  }
+  if (tap_ != nullptr) return std::string("the interpreter cannot change under a document tap");
+  if (ghostscript) {
+    backends_->ghostscript = std::make_unique<GhostscriptInterpreter>(device, output_file);
+  } else {
+    backends_->ghostscript.reset();
+  }
+  if (installed_) {
+    Platform services = platform();
+    services.interpreter = backends_->ghostscript.get();
+    install_platform(services);
+  }
+  return std::nullopt;
+#else
+  if (ghostscript) return std::string("built without Ghostscript's library; only none is available");
+  return std::nullopt;
+#endif
+}
+
 std::string LinuxServices::take_interpreter_text() {
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   if (backends_->ghostscript) return backends_->ghostscript->take_text();
