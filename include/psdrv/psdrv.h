@@ -21,7 +21,9 @@
  * - One driver exists per process. Calls must not overlap: make them from
  *   one thread at a time, and never from inside the alert handler. An
  *   overlapping call is refused (with a message on standard error) and
- *   returns what a failure returns.
+ *   returns what a failure returns. The four functions that use no driver
+ *   (psdrv_last_message, psdrv_check_line, psdrv_call_name and
+ *   psdrv_nearest_call_name) may be called at any time.
  * - psdrv_load and the setting functions return 0 on success and -1 on
  *   failure; a failure writes one line "psdrv: FUNCTION: REASON" on standard
  *   error and changes nothing.
@@ -138,9 +140,10 @@ void psdrv_unload(void) PSDRV_NOEXCEPT;
  * from 1. It returns the button chosen, counting from 1; in the driver's
  * output alerts button 2 is Retry, which makes the driver try again, so a
  * handler that always answers 2 waits for ever on a printer that is not
- * there. The handler runs inside psdrv_call or psdrv_unload and must not
- * call any psdrv_ function; it must not throw or longjmp (an exception is
- * caught and taken as button 1).
+ * there. The handler runs inside psdrv_call, psdrv_call_line or
+ * psdrv_unload and must not call any psdrv_ function but the four that use
+ * no driver; it must not throw or longjmp (an exception is caught and taken
+ * as button 1).
  */
 typedef int (*psdrv_alert_fn)(void *context, const char *alert, int default_button);
 
@@ -275,7 +278,7 @@ const char *psdrv_nearest_call_name(const char *name) PSDRV_NOEXCEPT;
 /*
  * psdrv_last_message, psdrv_check_line, psdrv_call_name and
  * psdrv_nearest_call_name use no driver: they work before psdrv_load, after
- * psdrv_unload and inside the alert handler.
+ * psdrv_unload, from any thread and inside the alert handler.
  */
 
 /*
