@@ -239,6 +239,8 @@ TEST_F(Interpreter, ItsTextAfterAProcessingErrorIsWhatPsdrvShows) {
   for (const std::string& call : lines_of(kFailingScript)) line(call);
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_THAT(alerts[0], HasSubstr("PostScript processing error!"));
+  // A new choice of interpreter keeps the text of the one it replaces.
+  ASSERT_EQ(set("ghostscript", "txtwrite", dir_.at("next.txt").c_str()), 0) << err_;
   EXPECT_EQ(take_text(), shown);
   EXPECT_EQ(take_text(), "") << "the text is taken";
 }
