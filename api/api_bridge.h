@@ -37,8 +37,9 @@ struct DriverParts {
 // when no driver is loaded; it returns what the function returns.
 class DriverBody {
  public:
+  // Made from a lambda at each use, which outlives the call it is passed to.
   template <typename Body>
-  DriverBody(Body&& body)  // NOLINT: made from a lambda at each use
+  DriverBody(Body&& body)
       : body_(&body), run_([](void* b, DriverParts* parts) {
           return (*static_cast<std::remove_reference_t<Body>*>(b))(parts);
         }) {}

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -21,8 +20,6 @@
 
 namespace psdrv::api {
 namespace {
-
-static_assert(PSDRV_MESSAGE_SIZE >= 256);
 
 constexpr char kCallLine[] = "psdrv_call_line";
 

@@ -66,6 +66,8 @@ extern "C" {
 #define PSDRV_PTS_IN_MAX 2048    /* points of pts_in that the driver reads */
 #define PSDRV_INT_OUT_WORDS 45   /* words the driver may write to int_out */
 #define PSDRV_PTS_OUT_POINTS 6   /* points (x, y word pairs) it may write to pts_out */
+/* Room for a message: enough for every one that quotes no very long text. */
+#define PSDRV_MESSAGE_SIZE 1024
 
 /*
  * Loads the driver afresh: a driver loaded before is unloaded first (as
@@ -204,8 +206,9 @@ int psdrv_output_failed(void) PSDRV_NOEXCEPT;
  * and the line feed ("psdrv_map_drive: a drive letter is A to Z"); empty
  * when none has failed since the process started. Copied into buffer (see
  * the rules above); returns the length of the whole message, which is
- * larger than size - 1 when it was cut. Works with or without a loaded
- * driver, and never fails.
+ * larger than size - 1 when it was cut (the library keeps the first
+ * PSDRV_MESSAGE_SIZE bytes of it). Works with or without a loaded driver,
+ * and never fails.
  */
 size_t psdrv_last_message(char *buffer, size_t size) PSDRV_NOEXCEPT;
 
@@ -231,9 +234,6 @@ typedef struct psdrv_reply {
   int16_t int_out[PSDRV_INT_OUT_WORDS];
   int16_t pts_out[2 * PSDRV_PTS_OUT_POINTS]; /* x, y words */
 } psdrv_reply;
-
-/* Room for any message of a faulty line short of one that quotes a very long piece of it. */
-#define PSDRV_MESSAGE_SIZE 1024
 
 /*
  * Makes the call of one script line (without its line feed). Returns
