@@ -59,8 +59,7 @@ int run_entered(const char* function, DriverBody body) noexcept;
 int no_driver(const char* function);
 
 // Writes "psdrv: FUNCTION: TEXT" on standard error, as every failure does,
-// and keeps it for psdrv_last_message; failed returns -1.
-void report(const char* function, std::string_view text);
+// keeps it for psdrv_last_message, and returns -1.
 int failed(const char* function, std::string_view text);
 
 // One call through the driver, recorded when a recording runs, and counted

@@ -25,7 +25,7 @@ std::size_t last_length = 0;         // the length of the whole message
 
 void keep(std::string_view part) {
   const std::size_t n = std::min(part.size(), sizeof last_text - last_kept);
-  std::memcpy(last_text + last_kept, part.data(), n);
+  if (n != 0) std::memcpy(last_text + last_kept, part.data(), n);
   last_kept += n;
   last_length += part.size();
 }

@@ -235,8 +235,6 @@ int no_driver(const char* function) {
   return -1;
 }
 
-void report(const char* function, std::string_view text) { message(function, text); }
-
 int failed(const char* function, std::string_view text) { return fail(function, text); }
 
 std::int16_t make_call(DriverParts& driver, const char* function, const ParamBlock& block) {
