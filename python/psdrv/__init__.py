@@ -168,10 +168,14 @@ class Driver:
 
     def __getattr__(self, name):
         # Reached only for a name that is no attribute: the call names are
-        # methods of the class.
-        if name.startswith("_"):
+        # methods of the class. The library says what is wrong with the
+        # name, as it says it of the line that is the name alone.
+        if name.startswith("_") or not _lines.CALL_WORD.match(name):
             raise AttributeError(name)
-        raise UnknownCallError(_unknown_call(name))
+        message = check(name)
+        if message is None:  # an opcode, which d.call takes
+            raise AttributeError(name)
+        raise UnknownCallError(message)
 
     def __dir__(self):
         return sorted(set(super().__dir__()) | set(CALL_NAMES))
