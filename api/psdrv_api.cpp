@@ -19,10 +19,12 @@
 #include <string>
 #include <string_view>
 
+#include "api_bridge.h"
 #include "call_recorder.h"
 #include "core/call_arrays.h"
 #include "core/driver_header.h"
 #include "core/limits.h"
+#include "handle_rule.h"
 #include "host_alerts.h"
 #include "interpreter_defaults.h"
 #include "linux_services.h"
@@ -52,6 +54,12 @@ struct LoadedDriver {
   host::LinuxServices services;
   // The process that loaded the driver: the only one whose documents these are.
   pid_t owner = getpid();
+  // For the calls made by their script lines (call_by_line.cpp) and the
+  // interpreter's text (interpreter_settings.cpp).
+  script::HandleRule handles;
+  std::string interpreter_text;
+
+  DriverParts parts() { return {services, alerts, recorder, handles, interpreter_text}; }
 };
 
 std::unique_ptr<LoadedDriver> loaded;
@@ -68,6 +76,7 @@ void message(const char* function, std::string_view text) {
   // The text may hold what the host passed in (a path): shown escaped.
   const std::string shown = host::escaped(text);
   std::fprintf(stderr, "psdrv: %s: %s\n", function, shown.c_str());
+  remember_message(function, shown);
 }
 
 // Puts aside a driver that another process loaded, saying so once; true when
@@ -245,6 +254,48 @@ int set_port_device(const char* function, bool serial, int n, const char* device
 }
 
 }  // namespace
+
+// The entry of the interface's other files (api_bridge.h).
+int run_entered(const char* function, DriverBody body) noexcept {
+  const Entry entry(function);
+  return guarded(entry, [&] {
+    // A forked child's calls by line are refused as its array calls are.
+    set_aside_inherited(function);
+    if (loaded == nullptr) return body(nullptr);
+    DriverParts parts = loaded->parts();
+    return body(&parts);
+  });
+}
+
+int no_driver(const char* function) {
+  loaded_driver(function);
+  return -1;
+}
+
+int failed(const char* function, std::string_view text) { return fail(function, text); }
+
+std::int16_t make_call(DriverParts& driver, const char* function, const ParamBlock& block) {
+  std::int16_t* const control = block.control;
+  CallRecorder* const recorder = driver.recorder.get();
+  if (recorder != nullptr) {
+    try {
+      recorder->record_call(control, block.int_in, block.pts_in);
+    } catch (...) {
+      message(function, "the call cannot be recorded; recording stops");
+      driver.alerts.set_recorder(nullptr);
+      driver.recorder.reset();
+    }
+  }
+  const std::int16_t result = driver.services.call(block);
+  if (driver.recorder != nullptr) driver.recorder->call_returned(control);
+  driver.handles.returned(control[kCtlOpcode], control[kCtlHandle]);
+  return result;
+}
+
+void note_option(DriverParts& driver, const std::string& option) {
+  if (driver.recorder != nullptr) driver.recorder->note_option(option);
+}
+
 }  // namespace psdrv::api
 
 using namespace psdrv;
@@ -290,21 +341,8 @@ int16_t psdrv_call(int16_t* control, int16_t* int_in, int16_t* pts_in, int16_t* 
     refuse_call(control);
     return 0;
   }
-  LoadedDriver& driver = *loaded;
-  CallRecorder* const recorder = driver.recorder.get();
-  if (recorder != nullptr) {
-    try {
-      recorder->record_call(control, int_in, pts_in);
-    } catch (...) {
-      message(entry.function(), "the call cannot be recorded; recording stops");
-      driver.alerts.set_recorder(nullptr);
-      driver.recorder.reset();
-    }
-  }
-  const ParamBlock block{control, int_in, pts_in, int_out, pts_out};
-  const std::int16_t result = driver.services.call(block);
-  if (driver.recorder != nullptr) driver.recorder->call_returned(control);
-  return result;
+  DriverParts driver = loaded->parts();
+  return make_call(driver, entry.function(), ParamBlock{control, int_in, pts_in, int_out, pts_out});
 }
 
 void psdrv_unload(void) noexcept {

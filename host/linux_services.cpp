@@ -96,6 +96,9 @@ struct LinuxServices::Backends {
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   std::unique_ptr<GhostscriptInterpreter> ghostscript;
 #endif
+  // What use_ghostscript() was given, for an interpreter changed later.
+  std::string interpreter_worker;
+  int interpreter_timeout = 0;
   std::unique_ptr<TappedServices> tapped;
   FailureNotes failures;
   NotesAround alerts;
@@ -277,6 +280,8 @@ void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& worker,
                                     [[maybe_unused]] const std::string& device,
                                     [[maybe_unused]] const std::string& output_file,
                                     [[maybe_unused]] int timeout_seconds) {
+  backends_->interpreter_worker = worker;
+  backends_->interpreter_timeout = timeout_seconds;
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   backends_->ghostscript = std::make_unique<GhostscriptInterpreter>(worker, device, output_file);
   backends_->ghostscript->set_timeout_seconds(timeout_seconds);
@@ -285,6 +290,7 @@ void LinuxServices::use_ghostscript([[maybe_unused]] const std::string& worker,
 }
 
 bool LinuxServices::set_interpreter_timeout([[maybe_unused]] int timeout_seconds) {
+  backends_->interpreter_timeout = timeout_seconds;
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   if (backends_->ghostscript) {
     backends_->ghostscript->set_timeout_seconds(timeout_seconds);
@@ -292,6 +298,35 @@ bool LinuxServices::set_interpreter_timeout([[maybe_unused]] int timeout_seconds
   }
 #endif
   return false;
+}
+
+std::optional<std::string> LinuxServices::change_interpreter(
+    [[maybe_unused]] bool ghostscript, [[maybe_unused]] const std::string& device,
+    [[maybe_unused]] const std::string& output_file) {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  const bool printing = state.port_type == kPortInterpreter && channel_holds_device();
+  if (installed_ && (printing || (backends_->ghostscript && backends_->ghostscript->job_running()))) {
+    return std::string("a document is open on the resident interpreter; close its workstation first");
+  }
+  if (tap_ != nullptr) return std::string("the interpreter cannot change under a document tap");
+  if (ghostscript) {
+    backends_->ghostscript = std::make_unique<GhostscriptInterpreter>(
+        backends_->interpreter_worker, device, output_file);
+    backends_->ghostscript->set_timeout_seconds(backends_->interpreter_timeout);
+    backends_->ghostscript->set_interrupts(interrupts_);
+  } else {
+    backends_->ghostscript.reset();
+  }
+  if (installed_) {
+    Platform services = platform();
+    services.interpreter = backends_->ghostscript.get();
+    install_platform(services);
+  }
+  return std::nullopt;
+#else
+  if (ghostscript) return std::string("built without Ghostscript's library; only none is available");
+  return std::nullopt;
+#endif
 }
 
 std::string LinuxServices::take_interpreter_text() {

@@ -116,6 +116,15 @@ class LinuxServices {
   // The interpreter's time limit from its next job on; false without an
   // interpreter.
   bool set_interpreter_timeout(int timeout_seconds);
+  // Changes the interpreter behind port type 3 at once, also while the
+  // services are installed: Ghostscript with this device and output file,
+  // or none (ghostscript false), with the worker and time limit that
+  // use_ghostscript() and set_interpreter_timeout() gave. An error, and nothing changed, while a
+  // document is open on port type 3 or a job of the interpreter runs, for
+  // Ghostscript where it is not built in, and while a document tap is set.
+  // The text of an interpreter that goes goes with it: take it first.
+  std::optional<std::string> change_interpreter(bool ghostscript, const std::string& device,
+                                                const std::string& output_file);
   // What the interpreter wrote since the last call (its error text above
   // all); empty without an interpreter.
   std::string take_interpreter_text();

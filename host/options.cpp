@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "call_script.h"
+#include "interpreter_output.h"
 #include "papers.h"
 #include "preview.h"
 #include "quoted.h"
@@ -55,7 +56,7 @@ std::optional<std::string> take_interpreter_value(Options& options, std::string_
     // Ghostscript's own standard output carries its messages, which the host
     // shows as text, and psdrv's carries its replies: a document written
     // there would be mixed into them.
-    if (value.empty() || names_a_standard_stream(value)) {
+    if (interpreter_output_refusal(value)) {
       return "--interpreter-output needs a file name, not " + quoted(value);
     }
     options.interpreter_output = std::string(value);
@@ -166,18 +167,6 @@ std::optional<std::string> check_output(const Options& options) {
 }
 
 }  // namespace
-
-bool names_a_standard_stream(std::string_view name) {
-  if (name == "-" || name.starts_with("%stdout") || name.starts_with("%stderr")) return true;
-  for (const std::string_view stream : {"/dev/stdout", "/dev/stderr", "/dev/stdin", "/dev/tty"}) {
-    if (name == stream) return true;
-  }
-  for (const std::string_view descriptors : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
-    if (name.starts_with(descriptors)) return true;
-  }
-  // Another process's descriptors, ours by number among them.
-  return name.starts_with("/proc/") && name.find("/fd/") != std::string_view::npos;
-}
 
 ParsedOptions parse_options(int argc, const char* const* argv) {
   ParsedOptions parsed;

@@ -70,10 +70,6 @@ struct Options {
   int interpreter_timeout = kDefaultInterpreterTimeout;         // seconds of a job; 0: none
 };
 
-// Whether a file name names one of psdrv's standard streams (-, %stdout,
-// /dev/stdout, /proc/self/fd/1 ...), where no document may go.
-bool names_a_standard_stream(std::string_view name);
-
 // The highest COMn and LPTn: the ports of the serial and parallel backends,
 // which are also those that DOS device names reach.
 inline constexpr unsigned kMaxComPort = LinuxSerial::kPorts;

@@ -4,9 +4,10 @@
 # the test command builds too, so that they keep building.
 set -euo pipefail
 
-# clang and its runtime libraries build the fuzz targets (libFuzzer, ASan, UBSan).
+# clang and its runtime libraries build the fuzz targets (libFuzzer, ASan, UBSan);
+# python3 (Debian's, /usr/bin/python3) runs the tests of the Python module.
 packages=(cmake g++ ninja-build make pkg-config libgtest-dev libgmock-dev ghostscript libgs-dev
-  fonts-urw-base35 t1utils libcairo2-dev libbenchmark-dev clang libclang-rt-14-dev "$@")
+  fonts-urw-base35 t1utils libcairo2-dev libbenchmark-dev clang libclang-rt-14-dev python3 "$@")
 
 # cups: the tests print through a private scheduler of their own, with its
 # daemon, clients, filters and sample drivers; they never use the system's

@@ -21,7 +21,9 @@
  * - One driver exists per process. Calls must not overlap: make them from
  *   one thread at a time, and never from inside the alert handler. An
  *   overlapping call is refused (with a message on standard error) and
- *   returns what a failure returns.
+ *   returns what a failure returns. The four functions that use no driver
+ *   (psdrv_last_message, psdrv_check_line, psdrv_call_name and
+ *   psdrv_nearest_call_name) may be called at any time.
  * - psdrv_load and the setting functions return 0 on success and -1 on
  *   failure; a failure writes one line "psdrv: FUNCTION: REASON" on standard
  *   error and changes nothing.
@@ -43,7 +45,12 @@
  *   called, every call is appended to FILE as a call script that the psdrv
  *   command replays to the same bytes (see psdrv(1)). FILE is never one of
  *   the driver's files, a FIFO is opened only when it has a reader, and a
- *   reader that takes nothing for a second stops the recording.
+ *   reader that takes nothing for a second stops the recording. Calls made
+ *   by their script lines (psdrv_call_line) are recorded as the calls they
+ *   make.
+ * - A function that hands text back copies it into the host's buffer of
+ *   `size` bytes, cut to fit and always NUL-terminated (nothing is written
+ *   when buffer is NULL or size is 0).
  *
  * Link with `pkg-config --cflags --libs psdrv`, or in CMake with
  * find_package(psdrv) and the target psdrv::psdrv.
@@ -51,6 +58,7 @@
 #ifndef PSDRV_PSDRV_H
 #define PSDRV_PSDRV_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -66,6 +74,8 @@ extern "C" {
 #define PSDRV_PTS_IN_MAX 2048    /* points of pts_in that the driver reads */
 #define PSDRV_INT_OUT_WORDS 45   /* words the driver may write to int_out */
 #define PSDRV_PTS_OUT_POINTS 6   /* points (x, y word pairs) it may write to pts_out */
+/* Room for a message: enough for every one that quotes no very long text. */
+#define PSDRV_MESSAGE_SIZE 1024
 
 /*
  * Loads the driver afresh: a driver loaded before is unloaded first (as
@@ -144,9 +154,10 @@ void psdrv_unload(void) PSDRV_NOEXCEPT;
  * from 1. It returns the button chosen, counting from 1; in the driver's
  * output alerts button 2 is Retry, which makes the driver try again, so a
  * handler that always answers 2 waits for ever on a printer that is not
- * there. The handler runs inside psdrv_call or psdrv_unload and must not
- * call any psdrv_ function; it must not throw or longjmp (an exception is
- * caught and taken as button 1).
+ * there. The handler runs inside psdrv_call, psdrv_call_line or
+ * psdrv_unload and must not call any psdrv_ function but the four that use
+ * no driver; it must not throw or longjmp (an exception is caught and taken
+ * as button 1).
  */
 typedef int (*psdrv_alert_fn)(void *context, const char *alert, int default_button);
 
@@ -211,6 +222,124 @@ int psdrv_set_interpreter_timeout(int seconds) PSDRV_NOEXCEPT;
  * loaded driver.
  */
 int psdrv_output_failed(void) PSDRV_NOEXCEPT;
+
+/*
+ * The message of the last function that failed: the text of the line
+ * "psdrv: FUNCTION: REASON" it wrote on standard error, without "psdrv: "
+ * and the line feed ("psdrv_map_drive: a drive letter is A to Z"); empty
+ * when none has failed since the process started. Copied into buffer (see
+ * the rules above); returns the length of the whole message, which is
+ * larger than size - 1 when it was cut (the library keeps the first
+ * PSDRV_MESSAGE_SIZE bytes of it). Works with or without a loaded driver,
+ * and never fails.
+ */
+size_t psdrv_last_message(char *buffer, size_t size) PSDRV_NOEXCEPT;
+
+/*
+ * Calls by the words of the call script (psdrv(1), docs/script.md): one
+ * line of a script, "polyline pts=300,300,900,900" or "open_workstation
+ * page=a4 file=OUT.PS", is read and checked as the psdrv command reads its
+ * scripts, and made as psdrv makes it: int_in and pts_in as long as the
+ * counts say (the words the line does not list are 0), the strings of the
+ * text calls read as UTF-8 into the driver's code page 437, and the handle
+ * that psdrv passes in control[6]: the line's ctl6= when it gives one, else
+ * 1 for an open workstation and for every other call the handle that the
+ * last open workstation returned (0 before the first one and after one
+ * that failed). Calls made with psdrv_call count for that rule too.
+ */
+
+/* The reply of a call made by its line. */
+typedef struct psdrv_reply {
+  int16_t result;        /* the result word, as psdrv_call returns it */
+  int16_t handle;        /* control[6] after the call (an open: its handle, 0 if it failed) */
+  int16_t int_out_count; /* the words of int_out the call returned (control[4]) */
+  int16_t pts_out_count; /* the points of pts_out it returned (control[2]) */
+  int16_t int_out[PSDRV_INT_OUT_WORDS];
+  int16_t pts_out[2 * PSDRV_PTS_OUT_POINTS]; /* x, y words */
+} psdrv_reply;
+
+/*
+ * Makes the call of one script line (without its line feed). Returns
+ *  0  the call was made: reply holds what it returned;
+ *  1  the line is faulty, or holds no call (blank, a comment, more than
+ *     one line): no call is made, and message holds psdrv's message, which
+ *     says where the fault is ("field int=, item 12 (word [11]): 70000 is
+ *     out of range (-32768 to 65535)", "unknown call 'polylin'; did you
+ *     mean polyline?"); nothing is written on standard error;
+ * -1  no call is made for another reason: no driver is loaded, line is
+ *     NULL, or another call is running; the reason is in message and on
+ *     standard error.
+ * Unless 0 is returned, reply (when not NULL) holds zeros. reply may be
+ * NULL, and message NULL with message_size 0, when the host wants nothing
+ * back there. Messages show every byte of the line outside printable ASCII
+ * as \xHH.
+ */
+int psdrv_call_line(const char *line, psdrv_reply *reply, char *message,
+                    size_t message_size) PSDRV_NOEXCEPT;
+
+/*
+ * Checks one script line as psdrv_call_line does, without a call: 0 when
+ * it is one good call, 1 (with the message) when it is not, -1 when line
+ * is NULL.
+ */
+int psdrv_check_line(const char *line, char *message, size_t message_size) PSDRV_NOEXCEPT;
+
+/*
+ * The call names of the script, those `psdrv --list-calls` lists, in its
+ * order: the name of number index (from 0), or NULL beyond the last. The
+ * strings are the library's own and never change.
+ */
+const char *psdrv_call_name(int index) PSDRV_NOEXCEPT;
+
+/*
+ * The call name nearest to one that names no call ("polylin" gives
+ * "polyline"), as psdrv's messages propose it; NULL when none is near
+ * enough to be meant, or when name is NULL. A string of the library's own.
+ */
+const char *psdrv_nearest_call_name(const char *name) PSDRV_NOEXCEPT;
+
+/*
+ * psdrv_last_message, psdrv_check_line, psdrv_call_name and
+ * psdrv_nearest_call_name use no driver: they work before psdrv_load, after
+ * psdrv_unload, from any thread and inside the alert handler.
+ */
+
+/*
+ * The resident interpreter behind port type 3, as psdrv's --interpreter,
+ * --interpreter-device and --interpreter-output choose it: name
+ * "ghostscript" (Ghostscript's library, where the library was built with
+ * it) with its device (NULL: pdfwrite) and its output file as Ghostscript
+ * takes it (NULL: PSDRV.PDF; relative to the current directory when a
+ * document is printed, "%d" numbering the pages of raster devices); or
+ * "none", with device and output_file NULL, so that an open of port type 3
+ * shows the "not installed" alert and fails. Each load starts with
+ * Ghostscript, pdfwrite and PSDRV.PDF where it is built in.
+ *
+ * The choice holds at once. Returns -1, changing nothing, while a document
+ * is open on the interpreter (close its workstation first), for another
+ * name, for "ghostscript" in a library built without it, for an empty
+ * device, and for an output file that is not a file: empty, "-",
+ * "%stdout", "%stderr", /dev/stdout, /dev/stderr, /dev/fd/N or
+ * /proc/self/fd/N (Ghostscript's own output carries its messages, which
+ * psdrv_take_interpreter_text hands over), and "|COMMAND" or
+ * "%pipe%COMMAND", since no string a library is handed may start a
+ * program.
+ */
+int psdrv_set_interpreter(const char *name, const char *device,
+                          const char *output_file) PSDRV_NOEXCEPT;
+
+/*
+ * The interpreter's messages, its error text and where the error was above
+ * all, which the driver itself only clears: after a call that showed the
+ * processing-error alert, the text tells why. The text is what psdrv shows
+ * behind "psdrv: interpreter: ": line by line, each line ending with a
+ * line feed, empty lines left out, control characters shown as '?', so
+ * that none reaches a terminal. Copies as many whole lines as fit into
+ * buffer (a line longer than the buffer in parts) and takes them: the next
+ * call goes on behind them. Returns the bytes copied, 0 when no text waits,
+ * -1 without a loaded driver. Read it until it returns 0.
+ */
+int psdrv_take_interpreter_text(char *buffer, size_t size) PSDRV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

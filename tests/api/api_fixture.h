@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <psdrv/psdrv.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -69,6 +70,24 @@ inline int unexpected_alert(void*, const char* alert, int) {
   ADD_FAILURE() << "unexpected alert " << alert;
   return 1;
 }
+
+// The current directory for the calls of a test: documents with relative
+// names land there, as psdrv's land in its own.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) {
+    char here[4096];
+    EXPECT_NE(::getcwd(here, sizeof here), nullptr);
+    before_ = here;
+    EXPECT_EQ(::chdir(dir.c_str()), 0) << dir;
+  }
+  ~InDirectory() { EXPECT_EQ(::chdir(before_.c_str()), 0); }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::string before_;
+};
 
 class ApiTest : public ::testing::Test {
  protected:

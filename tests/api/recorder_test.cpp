@@ -226,6 +226,55 @@ TEST_F(RecorderNotes, AFifoWithAReaderTakesTheRecording) {
               HasSubstr("close_workstation\n# psdrv_unload\n"));
 }
 
+// Calls made by their script lines are recorded as the calls they made:
+// the replay writes the same document, and the recording holds the lines
+// as the recorder writes every call.
+TEST_F(RecorderNotes, CallsByTheirLinesReplayToTheSameDocument) {
+  dir_.make_dir("host");
+  dir_.make_dir("replay");
+  const char* const lines[] = {
+      "open_workstation page=a4 file=LINES.PS fill_interior=solid",
+      "set_character_height_points int=24",
+      "graphic_text pts=300,300 int=\"Caf\xC3\xA9 \\\"quoted\\\" #1\"",
+      "set_line_type int=3 nint=200",
+      "polyline pts=300,600,900,600 npts=3000",
+      "set_fill_colour_index int=5 ctl6=7",
+      "bar pts=300,900,800,1400",
+      "alpha_text_output int=\"\xC2\xBD\",13,10",
+      "update_workstation",
+      "close_workstation",
+  };
+  load();
+  {
+    const InDirectory in(dir_.at("host"));
+    for (const char* line : lines) {
+      char message[PSDRV_MESSAGE_SIZE];
+      ASSERT_EQ(psdrv_call_line(line, nullptr, message, sizeof message), 0) << message;
+    }
+  }
+  psdrv_unload();
+  const std::string document = dir_.read("host/LINES.PS");
+  ASSERT_NE(document.find(kDocumentEnd), std::string::npos);
+
+  const ProgramRun replay =
+      run_program({PSDRV_BINARY, "--driver-dir", PSDRV_SOURCE_DRIVER_DIR, dir_.at("calls.txt")},
+                  dir_.at("replay"));
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_TRUE(dir_.read("replay/LINES.PS") == document) << "the replay differs";
+  const std::string calls = dir_.read("calls.txt");
+  for (const char* line : {
+           "\ngraphic_text int=\"Caf\xC3\xA9 \\\"quoted\\\" #1\" pts=300,300\n",
+           "\nset_line_type int=3,0,0,",
+           " nint=200\n",
+           " npts=3000\n",
+           "\nset_fill_colour_index int=5 ctl6=7\n",
+           "\nbar pts=300,900,800,1400\n",
+           "\nclose_workstation\n",
+       }) {
+    EXPECT_THAT(calls, HasSubstr(line));
+  }
+}
+
 TEST_F(RecorderNotes, AFileThatCannotBeWrittenLeavesTheDriverWorking) {
   setenv(kRecordVariable, dir_.at("no/such/dir/calls.txt").c_str(), 1);
   ::testing::internal::CaptureStderr();

@@ -5,11 +5,12 @@
 # with the installed driver files, the installed image encoder shows its
 # help, the installed psdrv runs the shipped example without any path
 # option, and the CUPS filter runs through a link as CUPS's user would run
-# it.
+# it; and with PYTHON, a five-line Python program prints a page through the
+# installed module, as the installed psdrv prints it from the same calls.
 #
-#   install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER GENERATOR [C_FLAGS]
+#   install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER GENERATOR [C_FLAGS [PYTHON]]
 set -euo pipefail
-build=$(cd "$1" && pwd) source=$(cd "$2" && pwd) cc=$3 generator=$4 cflags=${5:-}
+build=$(cd "$1" && pwd) source=$(cd "$2" && pwd) cc=$3 generator=$4 cflags=${5:-} python=${6:-}
 
 tmp=$(cd "$(mktemp -d /tmp/psdrv-install-XXXXXX)" && pwd -P)
 trap 'rm -rf "$tmp"' EXIT
@@ -24,7 +25,8 @@ headers=$(cd "$prefix/include" && find . -type f | sort)
 for file in bin/psdrv bin/psdrv-image-encode share/man/man1/psdrv.1 share/psdrv/ps1.pre share/psdrv/ps2.pre \
             share/psdrv/PRTRERR.STR share/psdrv/POSTSCPT.CNF \
             share/doc/psdrv/examples/shapes.calls share/doc/psdrv/script.md \
-            lib/cups/filter/psdrvtops share/cups/mime/psdrv.types share/cups/mime/psdrv.convs; do
+            lib/cups/filter/psdrvtops share/cups/mime/psdrv.types share/cups/mime/psdrv.convs \
+            lib/python3/dist-packages/psdrv/__init__.py lib/python3/dist-packages/psdrv/_location.py; do
   [ -f "$prefix/$file" ] || fail "missing $file"
 done
 pc=$(find "$prefix" -name psdrv.pc)
@@ -102,5 +104,44 @@ if [ -x "$build/psdrv-interpreter" ]; then
     (cd "$tmp/example" && setsid -w "$prefix/bin/psdrv" --interpreter-output SHAPES.PDF -) ||
     fail "psdrv could not print the example through the interpreter"
   head -c 5 "$tmp/example/SHAPES.PDF" | grep -q '^%PDF-' || fail "the interpreter made no PDF"
+fi
+
+# The Python module, from the install alone: PYTHONPATH and LD_LIBRARY_PATH
+# name the install's folders.
+if [ -n "$python" ]; then
+  mkdir -p "$tmp/python" "$tmp/python-psdrv"
+  cat >"$tmp/python/page.py" <<'PROGRAM'
+import psdrv
+with psdrv.Driver() as d:
+    d.open_workstation(page="a4", file="PAGE.PS")
+    d.polyline(pts=[300, 300, 2250, 3000]); d.update_workstation()
+    d.close_workstation()
+PROGRAM
+  [ "$(wc -l <"$tmp/python/page.py")" -eq 5 ] || fail "the Python program is not five lines"
+  python_path=$prefix/lib/python3/dist-packages
+  (cd "$tmp/python" && PYTHONPATH=$python_path LD_LIBRARY_PATH=$prefix/lib \
+     PSDRV_RECORD=calls.txt setsid -w "$python" page.py) >"$tmp/python.out" 2>&1 ||
+    fail "the Python program failed: $(cat "$tmp/python.out")"
+  [ ! -s "$tmp/python.out" ] || fail "the Python program said: $(cat "$tmp/python.out")"
+  grep -q -- "--driver-dir '$prefix/share/psdrv'" "$tmp/python/calls.txt" ||
+    fail "the module's library did not use the installed driver files"
+  grep -q '%%EOF' "$tmp/python/PAGE.PS" || fail "the Python program's document has no end"
+  # One page with the line on it, as Ghostscript's bounding-box device sees it.
+  pages=$(gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=bbox "$tmp/python/PAGE.PS" 2>&1)
+  [ "$(grep -c '^%%BoundingBox: [1-9]' <<<"$pages")" -eq 1 ] ||
+    fail "the Python program did not print one page with ink: $pages"
+  printf '%s\n' 'open_workstation page=a4 file=PAGE.PS' 'polyline pts=300,300,2250,3000' \
+    update_workstation close_workstation >"$tmp/python-psdrv/page.calls"
+  (cd "$tmp/python-psdrv" && setsid -w "$prefix/bin/psdrv" page.calls) ||
+    fail "psdrv could not print the Python program's calls"
+  cmp -s "$tmp/python/PAGE.PS" "$tmp/python-psdrv/PAGE.PS" ||
+    fail "the Python program's document differs from psdrv's"
+  # The module takes the library of its own install first, also without
+  # LD_LIBRARY_PATH.
+  library=$(cd "$tmp" && PYTHONPATH=$python_path "$python" -c \
+    'import psdrv._library as l; print(l.lib._name)')
+  [ "$library" = "$prefix/lib/libpsdrv.so.0" ] || fail "the module loaded $library"
+else
+  echo "install test: the Python module is not run in a build with sanitizers"
 fi
 echo "install test: passed"
