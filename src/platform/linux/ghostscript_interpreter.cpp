@@ -60,31 +60,6 @@ long long now_ms() {
       .count();
 }
 
-bool send_all(int fd, const void* data, std::size_t length) {
-  const auto* at = static_cast<const char*>(data);
-  while (length > 0) {
-    // A worker that has gone is a request that cannot be sent, never SIGPIPE.
-    const ssize_t n = ::send(fd, at, length, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool read_all(int fd, void* data, std::size_t length) {
-  auto* at = static_cast<char*>(data);
-  while (length > 0) {
-    const ssize_t n = ::read(fd, at, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // A directory of the job's own, where the host keeps its temporary files.
 std::string make_temp_dir() {
   const char* base = std::getenv("TMPDIR");
@@ -279,8 +254,8 @@ GhostscriptInterpreter::Answer GhostscriptInterpreter::ask(char kind, const std:
   protocol::RequestHeader header;
   header.kind = static_cast<protocol::Request>(kind);
   header.length = count;
-  if (!send_all(requests_fd_, &header, sizeof header) ||
-      (count != 0 && !send_all(requests_fd_, data, count))) {
+  if (!protocol::send_whole(requests_fd_, &header, sizeof header) ||
+      (count != 0 && !protocol::send_whole(requests_fd_, data, count))) {
     return Answer{};
   }
   return await_answer();
@@ -296,10 +271,10 @@ GhostscriptInterpreter::Answer GhostscriptInterpreter::await_answer() {
     const long long now = now_ms();
     if (ready > 0) {
       protocol::ReplyHeader header;
-      if (read_all(replies_fd_, &header, sizeof header) &&
+      if (protocol::read_whole(replies_fd_, &header, sizeof header) &&
           header.text_length <= protocol::kMaxReplyText) {
         std::string text(header.text_length, '\0');
-        if (read_all(replies_fd_, text.data(), text.size())) {
+        if (protocol::read_whole(replies_fd_, text.data(), text.size())) {
           append_output(text.data(), text.size());
           host_text_dropped_ += header.text_dropped;
           answer.kind = Answer::Kind::kAnswered;

@@ -15,6 +15,12 @@
 // job (the end request, an error, a quit) it exits.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 
 namespace psdrv::ghostscript_protocol {
@@ -47,5 +53,32 @@ struct ReplyHeader {
 // much.
 inline constexpr std::uint32_t kMaxBlock = 0xFFFF;
 inline constexpr std::uint32_t kMaxReplyText = 128 * 1024;
+
+// Both ends move whole headers and data over their socket: false when the
+// other end has gone. A send never raises SIGPIPE, which would end a host
+// whose worker died (the library changes no signal's handling).
+inline bool send_whole(int fd, const void* data, std::size_t length) {
+  const auto* at = static_cast<const char*>(data);
+  while (length > 0) {
+    const ssize_t n = ::send(fd, at, length, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+inline bool read_whole(int fd, void* data, std::size_t length) {
+  auto* at = static_cast<char*>(data);
+  while (length > 0) {
+    const ssize_t n = ::read(fd, at, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 }  // namespace psdrv::ghostscript_protocol

@@ -57,30 +57,6 @@ int write_output(void*, const char* data, int length) {
   return length;
 }
 
-bool read_all(int fd, void* data, std::size_t length) {
-  auto* at = static_cast<char*>(data);
-  while (length > 0) {
-    const ssize_t n = ::read(fd, at, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool write_all(int fd, const void* data, std::size_t length) {
-  const auto* at = static_cast<const char*>(data);
-  while (length > 0) {
-    const ssize_t n = ::write(fd, at, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 class Job {
  public:
   Job(std::string device, std::string output) : device_(std::move(device)), output_(std::move(output)) {}
@@ -164,7 +140,7 @@ bool reply(int fd, int code, const Job& job) {
   header.ended = job.ended() ? 1 : 0;
   header.text_length = static_cast<std::uint32_t>(text.kept.size());
   header.text_dropped = text.dropped;
-  const bool sent = write_all(fd, &header, sizeof header) && write_all(fd, text.kept.data(), text.kept.size());
+  const bool sent = protocol::send_whole(fd, &header, sizeof header) && protocol::send_whole(fd, text.kept.data(), text.kept.size());
   text = Text();
   return sent;
 }
@@ -214,9 +190,9 @@ int main(int argc, char** argv) {
   std::vector<char> data;
   for (;;) {
     protocol::RequestHeader header;
-    if (!read_all(requests, &header, sizeof header) || header.length > protocol::kMaxBlock) return 0;
+    if (!protocol::read_whole(requests, &header, sizeof header) || header.length > protocol::kMaxBlock) return 0;
     data.resize(header.length);
-    if (!read_all(requests, data.data(), data.size())) return 0;
+    if (!protocol::read_whole(requests, data.data(), data.size())) return 0;
     const int code = header.kind == protocol::Request::kEnd ? job.end() : job.run(data);
     if (!reply(replies, code, job) || job.ended()) return 0;
   }
