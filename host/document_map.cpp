@@ -287,16 +287,26 @@ std::optional<ByteOrigin> DocumentMap::origin(std::uint32_t document, std::uint6
   origin.last_byte = last;
   origin.first = call_at(document, record, first, running_first);
   origin.last = call_at(document, record, last, running_first);
-  if (!is_include_call(origin.last.call)) return origin;
-  const std::optional<MappedInclusion> inclusion = inclusion_of(origin.last.index - 1);
-  if (!inclusion || last < inclusion->first || last >= inclusion->end) return origin;
+  const CallAt* include = is_include_call(origin.last.call)    ? &origin.last
+                          : is_include_call(origin.first.call) ? &origin.first
+                                                               : nullptr;
+  if (include == nullptr) return origin;
+  const std::optional<MappedInclusion> inclusion = inclusion_of(include->index - 1);
+  if (!inclusion || inclusion->end <= inclusion->first) return origin;
+  // The stretch's bytes that the copy holds.
+  const std::uint64_t from = std::max(first, inclusion->first);
+  const std::uint64_t to = std::min(last, inclusion->end - 1);
+  if (from > to) return origin;
+  const auto file_start = static_cast<std::uint64_t>(std::max<std::int64_t>(inclusion->file_offset, 0));
   origin.included = true;
   origin.included_name = inclusion->name;
   origin.included_section = inclusion->section;
-  origin.included_offset =
-      static_cast<std::uint64_t>(std::max<std::int64_t>(inclusion->file_offset, 0)) +
-      (last - inclusion->first);
-  origin.included_line = included_line(*inclusion, record.base, last, bytes);
+  origin.included_first_offset = file_start + (from - inclusion->first);
+  origin.included_last_offset = file_start + (to - inclusion->first);
+  origin.included_first_line = included_line(*inclusion, record.base, from, bytes);
+  origin.included_last_line = included_line(*inclusion, record.base, to, bytes);
+  if (origin.included_first_line == 0) origin.included_last_line = 0;
+  if (origin.included_last_line == 0) origin.included_first_line = 0;
   return origin;
 }
 

@@ -94,12 +94,16 @@ struct ByteOrigin {
   std::uint64_t last_byte = 0;
   CallAt first;                  // the calls that wrote its first and its last byte
   CallAt last;
-  // When the last byte is one an include call copied from its file:
+  // When the stretch holds bytes that an include call (the last call of
+  // the stretch, or else its first) copied from its file: those bytes, as
+  // bytes and lines of the file.
   bool included = false;
   std::string included_name;
-  bool included_section = false;
-  std::uint64_t included_offset = 0;  // the byte of the file
-  std::uint64_t included_line = 0;    // its line, from 1; 0 when unknown
+  bool included_section = false;   // the lines count from its PostScript section
+  std::uint64_t included_first_offset = 0;  // bytes of the file
+  std::uint64_t included_last_offset = 0;
+  std::uint64_t included_first_line = 0;    // lines, from 1; 0 when unknown
+  std::uint64_t included_last_line = 0;
 };
 
 class DocumentMap {

@@ -47,10 +47,13 @@ std::string error_trace_line(const std::string& script, const ByteOrigin& origin
   if (origin.included) {
     const std::string file = escaped(origin.included_name);
     const std::string part = origin.included_section ? "the PostScript section of " : "";
-    if (origin.included_line != 0) {
-      line += ", in line " + std::to_string(origin.included_line) + " of " + part + file;
+    if (origin.included_last_line != 0) {
+      line += origin.included_first_line == origin.included_last_line ? ", in line " : ", in lines ";
+      line += span_text(origin.included_first_line, origin.included_last_line) + " of " + part + file;
     } else {
-      line += ", at byte " + std::to_string(origin.included_offset) + " of " + file;
+      line += origin.included_first_offset == origin.included_last_offset ? ", at byte "
+                                                                          : ", at bytes ";
+      line += span_text(origin.included_first_offset, origin.included_last_offset) + " of " + file;
     }
   }
   return line;
