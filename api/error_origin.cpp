@@ -5,6 +5,9 @@
 
 namespace psdrv::api {
 
+static_assert(sizeof(psdrv_error_origin::included_file) == sizeof(host::MappedInclusion::name),
+              "psdrv.h holds the longest name an include call takes");
+
 void fill_error_origin(const host::ByteOrigin& from, psdrv_error_origin& to) {
   const auto count = [](std::uint64_t n) { return static_cast<std::int64_t>(n); };
   to = psdrv_error_origin{};

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/limits.h"
 #include "included_frame.h"
 #include "record_store.h"
 
@@ -70,7 +71,7 @@ struct MappedInclusion {
   std::uint64_t end = 0;          // the byte after its last
   std::int64_t file_offset = 0;   // where in the file the copy began
   bool section = false;           // the file's PostScript section (a binary header gave it)
-  char name[66] = {};             // the file's name as the call gave it
+  char name[kIncludeNameSize] = {};  // the file's name as the call gave it
 };
 
 // What an include call tells once it has ended, from the driver's state:

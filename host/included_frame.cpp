@@ -1,5 +1,7 @@
 #include "included_frame.h"
 
+#include "core/limits.h"
+
 namespace psdrv::host {
 namespace {
 
@@ -9,7 +11,7 @@ constexpr std::string_view kCopyBegins = "yaxfilebegin\r\n%%BeginFile: ";
 constexpr std::string_view kCopyEnds = "\r\n%%EndFile\r\nyaxfileend\r\n";
 
 // The longest name a "%%BeginFile:" line holds: the driver's longest.
-constexpr std::size_t kMaxName = 65;
+constexpr std::size_t kMaxName = kIncludeNameChars;
 
 }  // namespace
 
