@@ -146,6 +146,10 @@ void DocumentMap::end_document(std::uint64_t stream_end) {
   last_end_ = 0;
 }
 
+std::uint64_t DocumentMap::delivered(const MappedDocument& document) const {
+  return std::min(document.size, minus(taken_, document.base));
+}
+
 bool DocumentMap::document_at(std::uint64_t at, std::uint32_t& number, std::uint64_t& base) const {
   if (open_ && at >= open_->record.base) {
     number = open_->number;
@@ -165,7 +169,7 @@ bool DocumentMap::document_at(std::uint64_t at, std::uint32_t& number, std::uint
   }
   if (low == 0) return false;
   const MappedDocument record = documents_[low - 1];
-  if (at >= record.base + record.size) return false;
+  if (at >= record.base + delivered(record)) return false;
   number = static_cast<std::uint32_t>(low);
   base = record.base;
   return true;
@@ -273,7 +277,7 @@ std::optional<ByteOrigin> DocumentMap::origin(std::uint32_t document, std::uint6
     if (running_) running_first = std::max(minus(running_->start, record.base), last_end_);
   } else if (document <= documents_.size()) {
     record = documents_[document - 1];
-    size = record.size;
+    size = delivered(record);
   } else {
     return std::nullopt;
   }

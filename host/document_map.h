@@ -135,6 +135,10 @@ class DocumentMap {
   MappedDocument document(std::uint64_t index) const { return documents_[index]; }
   std::uint64_t inclusions() const { return inclusions_.size(); }
   MappedInclusion inclusion(std::uint64_t index) const { return inclusions_[index]; }
+  // The bytes of a document that its device took: its size, unless an
+  // output failure lost its last bytes (no byte leaves the driver after
+  // one, so only the last document can lose any).
+  std::uint64_t delivered(const MappedDocument& document) const;
 
   // Where bytes first to last of a document came from, its own bytes given
   // when the host keeps them (for the line of an included file); empty when

@@ -67,7 +67,7 @@ bool write_document_map(std::ostream& out, const DocumentMap& map, const std::st
       << "# from its file, offset=N, where in the file they began, and file=NAME.\n";
   for (std::uint64_t d = 0; d < map.documents(); ++d) {
     const MappedDocument document = map.document(d);
-    out << "# document " << d + 1 << ": " << document.size << " bytes, " << document.calls
+    out << "# document " << d + 1 << ": " << map.delivered(document) << " bytes, " << document.calls
         << (document.calls == 1 ? " call" : " calls") << '\n';
   }
   std::uint64_t next_inclusion = 0;
@@ -77,7 +77,7 @@ bool write_document_map(std::ostream& out, const DocumentMap& map, const std::st
     std::uint64_t end = call.first + call.count;
     std::uint64_t size = 0;
     if (call.document != 0 && call.document <= map.documents()) {
-      size = map.document(call.document - 1).size;
+      size = map.delivered(map.document(call.document - 1));
     }
     // Bytes the driver wrote but its device never took (an output that
     // failed) are not the document's.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,6 +176,30 @@ TEST(DocumentMap, TheBytesAnOpenDeliversOfTheDocumentBeforeAreThatDocuments) {
   EXPECT_EQ(map.document(0).size, 7u);
   EXPECT_EQ(map.document(1).size, 5u);
   expect_call(map, 2, 2, 0, 5, 3);
+}
+
+// When the device fails while that open delivers the old document's last
+// bytes, no byte leaves the driver any more: the old document holds what
+// its device took, and the new one nothing.
+TEST(DocumentMap, BytesThatNeverLeftAreNoDocumentsBytes) {
+  DocumentMap map;
+  Driver driver(map);
+  driver.call(open_call(1), "OLD-", 1);
+  driver.call(polyline(2), "old");
+  map.call_begins(open_call(3), 7);
+  map.take(reinterpret_cast<const std::uint8_t*>("OLD"), 3);  // then the output is off
+  map.call_ends(1, 0);
+  map.document_closed();
+  ASSERT_EQ(map.documents(), 2u);
+  EXPECT_EQ(map.document(0).size, 7u) << "what the driver wrote";
+  EXPECT_EQ(map.delivered(map.document(0)), 3u) << "what the device took";
+  EXPECT_EQ(map.delivered(map.document(1)), 0u);
+  EXPECT_EQ(map.origin(1, 6, 6)->last_byte, 2u);
+  EXPECT_FALSE(map.origin(2, 0, 0));
+  std::ostringstream text;
+  ASSERT_TRUE(write_document_map(text, map, "t.calls"));
+  EXPECT_NE(text.str().find("# document 1: 3 bytes, 2 calls\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("\n1 2 polyline 3 0\n"), std::string::npos) << text.str();
 }
 
 // While a call runs, the bytes it has written so far are its own.

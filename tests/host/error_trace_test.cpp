@@ -304,6 +304,24 @@ TEST_F(DocumentMapFile, TheMapSaysWhichDocumentAndWhereTheIncludedBytesAre) {
   EXPECT_EQ(include[7], "file=DRAW.EPS");
 }
 
+// A document whose disk filled up: the map holds what its file holds, the
+// calls whose bytes never got there with none.
+TEST_F(DocumentMapFile, TheMapOfADocumentCutShortSumsToWhatItsFileHolds) {
+  RunOptions options;
+  std::string script = open_file_call("FULL.PS");
+  for (int page = 0; page < 20; ++page) script += kPage;
+  options.input = script + kClose;
+  options.file_size_limit = 5000;
+  const RunResult r = run({"--map", "-"}, options);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::uintmax_t size = fs::file_size(dir_ / "FULL.PS");
+  EXPECT_EQ(size, 5000u);
+  EXPECT_NE(r.out.find("# document 1: 5000 bytes"), std::string::npos) << r.out;
+  std::uintmax_t sum = 0;
+  for (const std::vector<std::string>& call : map_calls(r.out)) sum += std::stoull(call[4]);
+  EXPECT_EQ(sum, size);
+}
+
 // The map never takes the place of a file the run wrote or read, or of the
 // script: nothing is written, and the status is 1. '-' is the standard
 // output, which the replies or the documents may not share.
