@@ -3,8 +3,10 @@
 // an included file) whose output the error arose in; and --map, the map of
 // every call's bytes.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,30 @@ TEST_F(DocumentMapFile, TheMapOfADocumentCutShortSumsToWhatItsFileHolds) {
   std::uintmax_t sum = 0;
   for (const std::vector<std::string>& call : map_calls(r.out)) sum += std::stoull(call[4]);
   EXPECT_EQ(sum, size);
+}
+
+// A run the user interrupts still has its map: the document was closed in
+// order, by a close at the line where the run stopped.
+TEST_F(DocumentMapFile, AnInterruptedRunStillWritesItsMap) {
+  std::string script = open_file_call("OUT.PS");
+  for (int page = 0; page < 40000; ++page) script += kPage;
+  RunOptions options;
+  options.input = script + kClose;
+  options.signal = SIGINT;
+  options.signal_when = [this](pid_t) {
+    std::error_code error;
+    return fs::file_size(dir_ / "OUT.PS", error) > 100000 && !error;
+  };
+  const RunResult r = run({"--map", "run.map"}, options);
+  EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+  const std::vector<std::vector<std::string>> calls = map_calls(read_file(dir_ / "run.map"));
+  ASSERT_GT(calls.size(), 2u);
+  std::uintmax_t sum = 0;
+  for (const std::vector<std::string>& call : calls) sum += std::stoull(call[4]);
+  EXPECT_EQ(sum, fs::file_size(dir_ / "OUT.PS"));
+  EXPECT_EQ(calls.back()[2], "close_workstation");
+  EXPECT_NE(r.err.find("psdrv: interrupted at <stdin>:" + calls.back()[1] + ";"), std::string::npos)
+      << r.err;
 }
 
 // The map never takes the place of a file the run wrote or read, or of the
