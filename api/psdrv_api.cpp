@@ -21,6 +21,8 @@
 
 #include "api_bridge.h"
 #include "call_recorder.h"
+#include "document_map.h"
+#include "error_origin.h"
 #include "core/call_arrays.h"
 #include "core/driver_header.h"
 #include "core/limits.h"
@@ -433,6 +435,19 @@ int psdrv_output_failed(void) noexcept {
     LoadedDriver* driver = loaded_driver(entry.function());
     if (driver == nullptr) return -1;
     return driver->services.output_off() ? 1 : 0;
+  });
+}
+
+int psdrv_last_error_origin(psdrv_error_origin* origin) noexcept {
+  const Entry entry("psdrv_last_error_origin");
+  return guarded(entry, [&] {
+    LoadedDriver* driver = loaded_driver(entry.function());
+    if (driver == nullptr) return -1;
+    if (origin == nullptr) return fail(entry.function(), "origin is NULL");
+    const std::optional<host::ByteOrigin>& last = driver->services.document_map().last_error();
+    if (!last) return 0;
+    fill_error_origin(*last, *origin);
+    return 1;
   });
 }
 

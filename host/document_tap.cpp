@@ -7,15 +7,20 @@ namespace psdrv::host {
 void DocumentTap::begin_document() {
   end_document();
   open_ = true;
+  ++begun_;
 }
 
 void DocumentTap::end_document() {
-  if (open_ && !current_.empty()) documents_.push_back(std::move(current_));
+  if (open_ && !current_.empty()) {
+    documents_.push_back(std::move(current_));
+    numbers_.push_back(begun_);
+  }
   current_.clear();
   open_ = false;
 }
 
 void DocumentTap::drop_document() {
+  if (open_) --begun_;
   current_.clear();
   open_ = false;
 }
@@ -29,7 +34,7 @@ namespace {
 // The bytes of a write are kept as far as the file took them.
 class TappedFiles final : public DosFiles {
  public:
-  TappedFiles(DosFiles& inner, DocumentTap& tap) : inner_(inner), tap_(tap) {}
+  TappedFiles(DosFiles& inner, OutputSink& tap) : inner_(inner), tap_(tap) {}
   std::uint16_t open(const char* name, DosOpenMode mode) override {
     return inner_.open(name, mode);
   }
@@ -54,13 +59,13 @@ class TappedFiles final : public DosFiles {
 
  private:
   DosFiles& inner_;
-  DocumentTap& tap_;
+  OutputSink& tap_;
 };
 
 // A byte was sent when the port reports no time-out.
 class TappedSerial final : public SerialBios {
  public:
-  TappedSerial(SerialBios& inner, DocumentTap& tap) : inner_(inner), tap_(tap) {}
+  TappedSerial(SerialBios& inner, OutputSink& tap) : inner_(inner), tap_(tap) {}
   std::uint16_t init(std::uint8_t port, std::uint8_t params) override {
     return inner_.init(port, params);
   }
@@ -75,14 +80,14 @@ class TappedSerial final : public SerialBios {
 
  private:
   SerialBios& inner_;
-  DocumentTap& tap_;
+  OutputSink& tap_;
 };
 
 // A byte was printed when the status shows none of the failures that make
 // the driver print it again.
 class TappedParallel final : public ParallelBios {
  public:
-  TappedParallel(ParallelBios& inner, DocumentTap& tap) : inner_(inner), tap_(tap) {}
+  TappedParallel(ParallelBios& inner, OutputSink& tap) : inner_(inner), tap_(tap) {}
   std::uint8_t print(std::uint8_t port, std::uint8_t byte) override {
     const std::uint8_t status = inner_.print(port, byte);
     if ((status & kPrinterFailureBits) == 0) tap_.take(&byte, 1);
@@ -93,13 +98,13 @@ class TappedParallel final : public ParallelBios {
 
  private:
   ParallelBios& inner_;
-  DocumentTap& tap_;
+  OutputSink& tap_;
 };
 
 // A block was taken unless the interpreter asks for it again.
 class TappedInterpreter final : public InterpreterService {
  public:
-  TappedInterpreter(InterpreterService& inner, DocumentTap& tap) : inner_(inner), tap_(tap) {}
+  TappedInterpreter(InterpreterService& inner, OutputSink& tap) : inner_(inner), tap_(tap) {}
   bool vector_set() override { return inner_.vector_set(); }
   InterpreterReply status() override { return inner_.status(); }
   InterpreterReply read_message(std::uint8_t* message) override {
@@ -109,12 +114,13 @@ class TappedInterpreter final : public InterpreterService {
                               std::uint16_t end_of_job) override {
     const InterpreterReply reply = inner_.send_block(data, count, end_of_job);
     if ((reply.status & kInterpAgain) == 0) tap_.take(data, count);
+    if ((reply.status & (kInterpProcessingError | kInterpFatalError)) != 0) tap_.interpreter_failed();
     return reply;
   }
 
  private:
   InterpreterService& inner_;
-  DocumentTap& tap_;
+  OutputSink& tap_;
 };
 
 }  // namespace
@@ -126,7 +132,7 @@ struct TappedServices::Wrappers {
   std::unique_ptr<TappedInterpreter> interpreter;
 };
 
-TappedServices::TappedServices(const Platform& plain, DocumentTap& tap)
+TappedServices::TappedServices(const Platform& plain, OutputSink& tap)
     : wrappers_(std::make_unique<Wrappers>()), services_(plain) {
   if (plain.files != nullptr) {
     wrappers_->files = std::make_unique<TappedFiles>(*plain.files, tap);

@@ -16,7 +16,19 @@
 
 namespace psdrv::host {
 
-class DocumentTap {
+// What takes the bytes that the devices took, in the order they left the
+// driver, and hears of a block that the resident interpreter failed on
+// (after the block itself).
+class OutputSink {
+ public:
+  virtual void take(const std::uint8_t* data, std::size_t count) = 0;
+  virtual void interpreter_failed() {}
+
+ protected:
+  ~OutputSink() = default;
+};
+
+class DocumentTap final : public OutputSink {
  public:
   // A document begins (an open workstation): bytes from now on are its own.
   void begin_document();
@@ -25,24 +37,29 @@ class DocumentTap {
   // The open failed: there is no document.
   void drop_document();
   // Bytes a device took. Outside a document they belong to none.
-  void take(const std::uint8_t* data, std::size_t count);
+  void take(const std::uint8_t* data, std::size_t count) override;
 
   // Every document kept, in the order they began; an empty one (an open
   // whose channel took nothing) is not kept.
   const std::vector<std::string>& documents() const { return documents_; }
+  // The number of each document kept among the documents of the run (a
+  // good open begins one), from 1: the document map's numbers.
+  const std::vector<std::uint32_t>& numbers() const { return numbers_; }
 
  private:
   std::vector<std::string> documents_;
+  std::vector<std::uint32_t> numbers_;
   std::string current_;
   bool open_ = false;
+  std::uint32_t begun_ = 0;  // documents begun and not dropped
 };
 
-// The services of a platform, with their output going through a tap too.
+// The services of a platform, with their output going through a sink too.
 class TappedServices {
  public:
   // Every member of `plain` that takes output is wrapped; the wrappers hold
-  // plain's services, which must outlive this object.
-  TappedServices(const Platform& plain, DocumentTap& tap);
+  // plain's services, which must outlive this object, as must the sink.
+  TappedServices(const Platform& plain, OutputSink& tap);
   ~TappedServices();
   TappedServices(const TappedServices&) = delete;
   TappedServices& operator=(const TappedServices&) = delete;

@@ -15,6 +15,7 @@
 #include "core/call_arrays.h"
 #include "core/limits.h"
 #include "linux_services.h"
+#include "map_text.h"
 #include "progress_line.h"
 #include "reply_printer.h"
 
@@ -102,7 +103,8 @@ std::optional<std::string> HostSession::start() {
   if (interpreter_report_ != nullptr) {
     LinuxServices& services = *services_;
     notes_.emplace(
-        alerts_, [&services] { return services.take_interpreter_text(); }, *interpreter_report_);
+        alerts_, [&services] { return services.take_interpreter_text(); }, *interpreter_report_,
+        [this] { return take_error_trace(); });
     alerts = &*notes_;
   }
   services_->load(options_.port_index, *alerts);
@@ -113,8 +115,14 @@ std::optional<std::string> HostSession::start() {
 }
 
 void HostSession::report_to(std::string script_name, ProgressLine* progress) {
+  script_name_ = script_name;
   if (interpreter_report_ != nullptr) warnings_.emplace(std::move(script_name), *interpreter_report_);
   progress_ = progress;
+}
+
+std::string HostSession::take_error_trace() {
+  const std::optional<ByteOrigin> origin = services_->document_map().take_new_error();
+  return origin ? error_trace_line(script_name_, *origin) + "\n" : std::string();
 }
 
 namespace {
@@ -199,7 +207,7 @@ bool HostSession::make_call(const ScriptCall& call, std::ostream* replies, Outco
     tap_.begin_document();
   }
   if (warnings_) warnings_->before(call, *services_, document_open_);
-  const std::int16_t result = services_->call(block);
+  const std::int16_t result = services_->call(block, call.line);
   handles_.returned(call.opcode, control[kCtlHandle]);
   if (warnings_) warnings_->after(call, *services_);
   if (call.opcode == kOpcodeOpenWorkstation) {

@@ -96,9 +96,16 @@ class HostSession {
   // The documents the run delivered, each as its device took it, in the
   // order they were opened; kept with --preview only.
   const std::vector<std::string>& documents() const { return tap_.documents(); }
+  // The number of each of them in the document map (document_map.h).
+  const std::vector<std::uint32_t>& document_numbers() const { return tap_.numbers(); }
+  // The script's name, as report_to() gave it.
+  const std::string& script_name() const { return script_name_; }
 
  private:
   void end_open_document();
+  // The line that traces the interpreter's newest error to the script's
+  // calls, with its line end; empty when no new error came.
+  std::string take_error_trace();
   bool interrupted() const { return interrupts_ != nullptr && interrupts_->requested(); }
   // Makes one call as the host makes it; false when its reply could not be
   // written (the outcome says where).
@@ -118,6 +125,7 @@ class HostSession {
   bool document_open_ = false;  // a good open without its close since
   std::optional<CallWarnings> warnings_;
   ProgressLine* progress_ = nullptr;
+  std::string script_name_ = "<script>";
   int pages_done_ = 0;  // pages shown by the documents of the run that have ended
   // The host's arrays, kept from call to call.
   script::ScriptCallArrays arrays_;

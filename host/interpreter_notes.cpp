@@ -7,8 +7,11 @@
 namespace psdrv::host {
 
 InterpreterNotes::InterpreterNotes(AlertService& alerts, std::function<std::string()> take_text,
-                                   std::ostream& report)
-    : alerts_(alerts), take_text_(std::move(take_text)), report_(report) {}
+                                   std::ostream& report, std::function<std::string()> take_trace)
+    : alerts_(alerts),
+      take_text_(std::move(take_text)),
+      report_(report),
+      take_trace_(std::move(take_trace)) {}
 
 void InterpreterNotes::show(AlertBlock& block) {
   alerts_.show(block);
@@ -21,6 +24,9 @@ void InterpreterNotes::show(AlertBlock& block) {
 
 void InterpreterNotes::print() {
   print_report_lines(report_, "psdrv: interpreter: ", take_text_());
+  if (!take_trace_) return;
+  const std::string trace = take_trace_();
+  if (!trace.empty()) report_ << trace << std::flush;
 }
 
 }  // namespace psdrv::host

@@ -13,7 +13,9 @@
 #include "core/driver_entry.h"
 #include "core/driver_header.h"
 #include "core/driver_state.h"
+#include "document/include_state.h"
 #include "document/page_framing.h"
+#include "document_map.h"
 #include "document_tap.h"
 #include "output/alerts.h"
 #include "output/out_byte.h"
@@ -84,6 +86,57 @@ class NotesAround final : public AlertService {
   std::function<void()> print_reason_;
 };
 
+// What the devices took goes to the run's map of its documents, and to the
+// preview's tap when there is one; a block that the interpreter failed on
+// is placed in the map by where the interpreter says it stopped.
+class OutputFan final : public OutputSink {
+ public:
+  explicit OutputFan(DocumentMap& map) : map_(map) {}
+  void set_tap(DocumentTap* tap) { tap_ = tap; }
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  void set_interpreter(GhostscriptInterpreter* interpreter) { interpreter_ = interpreter; }
+#endif
+
+  void take(const std::uint8_t* data, std::size_t count) override {
+    map_.take(data, count);
+    if (tap_ != nullptr) tap_->take(data, count);
+  }
+
+  void interpreter_failed() override {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+    using Place = GhostscriptInterpreter::ErrorPlace;
+    const std::optional<Place> place =
+        interpreter_ != nullptr ? interpreter_->take_error_place() : std::nullopt;
+    if (!place) return;
+    switch (place->kind) {
+      case Place::Kind::kLine:
+        map_.error_in_last_block(place->from, place->to);
+        break;
+      case Place::Kind::kBlock:
+        map_.error_in_last_block();
+        break;
+      case Place::Kind::kJobEnd:
+        map_.error_at_end();
+        break;
+    }
+#endif
+  }
+
+ private:
+  DocumentMap& map_;
+  DocumentTap* tap_ = nullptr;
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+  GhostscriptInterpreter* interpreter_ = nullptr;
+#endif
+};
+
+// The bytes the driver still holds in its buffer: they leave after the call
+// that wrote them, and a call's bytes end where they end.
+std::uint64_t bytes_held() {
+  if (state.output_suppressed != 0 || state.out_buffer == nullptr) return 0;
+  return state.out_count;
+}
+
 }  // namespace
 
 struct LinuxServices::Backends {
@@ -99,6 +152,8 @@ struct LinuxServices::Backends {
   // What use_ghostscript() was given, for an interpreter changed later.
   std::string interpreter_worker;
   int interpreter_timeout = 0;
+  DocumentMap map;
+  OutputFan fan{map};
   std::unique_ptr<TappedServices> tapped;
   FailureNotes failures;
   NotesAround alerts;
@@ -377,11 +432,13 @@ void LinuxServices::load(std::uint8_t port_index, AlertService& alerts) {
   services.interrupts = interrupts_;
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   services.interpreter = backends_->ghostscript.get();
+  backends_->fan.set_interpreter(backends_->ghostscript.get());
 #endif
-  if (tap_ != nullptr) {
-    backends_->tapped = std::make_unique<TappedServices>(services, *tap_);
-    services = backends_->tapped->services();
-  }
+  // Every byte the devices take passes the map, and the tap when there is one.
+  backends_->map.clear();
+  backends_->fan.set_tap(tap_);
+  backends_->tapped = std::make_unique<TappedServices>(services, backends_->fan);
+  services = backends_->tapped->services();
   install_platform(services);
   installed_ = true;
 }
@@ -393,12 +450,14 @@ void LinuxServices::set_port_index(std::uint8_t port_index) {
 void LinuxServices::close_channel() {
   if (!installed_) return;
   channel_close();
+  backends_->map.document_closed();
   end_port_commands(true);
 }
 
 void LinuxServices::unload() {
   if (!installed_) return;
   close_open_channel();
+  backends_->map.document_closed();
   end_port_commands(true);
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
   // A job the host left open still ends, so its output file is written.
@@ -470,6 +529,9 @@ void LinuxServices::end_port_commands(bool document_end) {
 
 bool LinuxServices::output_off() const { return state.output_suppressed != 0; }
 
+DocumentMap& LinuxServices::document_map() { return backends_->map; }
+const DocumentMap& LinuxServices::document_map() const { return backends_->map; }
+
 std::optional<std::string> LinuxServices::host_path(const std::string& dos_name) const {
   char path[LinuxDosFiles::kMaxHostPath];
   if (!backends_->files.host_path(dos_name.c_str(), path, sizeof path)) return std::nullopt;
@@ -507,11 +569,25 @@ bool LinuxServices::wrote(const std::string& path) const {
 #endif
 }
 
-std::int16_t LinuxServices::call(const ParamBlock& block) {
+std::int16_t LinuxServices::call(const ParamBlock& block, std::int32_t tag) {
   const bool closing = block.control != nullptr && block.control[kCtlOpcode] == kOpcodeCloseWorkstation;
   // A reason belongs to the alert of its own call.
   backends_->failures.clear();
+  CallMark mark;
+  mark.tag = tag;
+  if (block.control != nullptr) {
+    mark.opcode = block.control[kCtlOpcode];
+    mark.sub_function = block.control[kCtlSubFunction];
+  }
+  DocumentMap& map = backends_->map;
+  if (installed_) map.call_begins(mark, bytes_held());
   const std::int16_t result = driver_entry(block, 0, kDriverDirectoryBlock);
+  // Where in its file an include call's copy began, while the driver still
+  // holds it.
+  IncludedSource source;
+  source.offset = state.inc_start;
+  source.section = state.inc_kind == kIncludedBinaryHeader;
+  if (installed_) map.call_ends(result, bytes_held(), source);
   print_notes();
   // A command lost during the call is told now, not at the document's end.
   if (installed_) end_port_commands(closing);

@@ -25,6 +25,7 @@
 
 namespace psdrv::host {
 
+class DocumentMap;
 class DocumentTap;
 
 // The absolute form of path when it is a directory; empty when it is not one
@@ -103,7 +104,7 @@ class LinuxServices {
   void set_interrupts(InterruptService* interrupts);
   // From the next load() on, every byte the driver delivers also goes
   // through tap, which must outlive this object or the next load(); null:
-  // no tap.
+  // no tap. (The document map takes them always.)
   void set_document_tap(DocumentTap* tap) { tap_ = tap; }
 
   // Puts Ghostscript with this device and output file behind port type 3
@@ -167,8 +168,14 @@ class LinuxServices {
 
   // One workstation call through the driver entry, with drive C as the
   // driver directory. A close workstation also ends the ports' commands,
-  // which then print their document.
-  std::int16_t call(const ParamBlock& block);
+  // which then print their document. The document map notes the call with
+  // the host's tag (psdrv's script line).
+  std::int16_t call(const ParamBlock& block, std::int32_t tag = 0);
+
+  // The map of the documents since load(): which call wrote which bytes,
+  // and where the interpreter's last error arose (document_map.h).
+  DocumentMap& document_map();
+  const DocumentMap& document_map() const;
 
  private:
   // Ends the commands that print through the ports: at a document's end

@@ -120,6 +120,9 @@ std::optional<std::string> take_value(Options& options, std::string_view name,
       return "--preview needs a file name ending in .png or .pdf, not " + quoted(value);
     }
     options.preview = std::string(value);
+  } else if (name == "--map") {
+    if (value.empty()) return "--map needs a file name, or - for the standard output";
+    options.map = std::string(value);
   } else if (name == "--output") {
     if (value.empty()) return "--output needs a file name, or - for the standard output";
     options.output = std::string(value);
@@ -148,12 +151,18 @@ bool takes_value(std::string_view name) {
          name == "--drive" || name == "--com" || name == "--lpt" || name == "--interpreter" ||
          name == "--interpreter-device" || name == "--interpreter-output" ||
          name == "--interpreter-timeout" || name == "--preview" || name == "--output" ||
-         name == "--page" || name == "--copies";
+         name == "--page" || name == "--copies" || name == "--map";
 }
 
 // With --output every document goes to one place: no port prints, and
 // standard output, when it is that place, carries the documents alone.
 std::optional<std::string> check_output(const Options& options) {
+  if (options.map && *options.map == "-") {
+    if (options.replies) return "--map - and --replies cannot both go to the standard output";
+    if (options.output && *options.output == "-") {
+      return "--map cannot go to the standard output, which carries the documents with --output -";
+    }
+  }
   if (!options.output) return std::nullopt;
   if (*options.output == "-" && options.replies) {
     return "--replies cannot go to the standard output, which carries the documents with "
@@ -275,6 +284,9 @@ std::string usage_text(const std::string& default_driver_dir) {
          "  --preview FILE     render the documents of the run through Ghostscript (gs)\n"
          "                     into FILE.pdf (every page) or FILE.png (the first page;\n"
          "                     a name with %d, such as page-%d.png, makes every page)\n"
+         "  --map FILE         write the document map to FILE ('-': the standard\n"
+         "                     output): a line per call with its document, script\n"
+         "                     line, name, first byte and byte count\n"
          "  --output FILE      every document of the run goes to FILE, whatever file\n"
          "                     or port its open call names; FILE is replaced, not\n"
          "                     appended to. '-': the standard output (not a\n"
@@ -331,12 +343,15 @@ std::string usage_text(const std::string& default_driver_dir) {
          "\n"
          "Alerts are shown on standard error and answered from the terminal (Enter\n"
          "takes the default button); without a terminal the default button is taken.\n"
-         "The interpreter's messages, its error text above all, follow on standard error.\n"
+         "The interpreter's messages, its error text above all, follow on standard error,\n"
+         "and so does the line that names the call whose output the PostScript error\n"
+         "arose in (for --preview too): 'psdrv: the PostScript error arose in the\n"
+         "output of SCRIPT:LINE (CALL)', with the line of an included file.\n"
          "\n"
          "Exit status: 0 the script ran, 1 an output failure switched the output off\n"
          "(or the script left the workstation open, standard output could not be\n"
-         "written, or the preview could not be made), 2 a usage or script error, or\n"
-         "--preview without Ghostscript (no call was made).\n"
+         "written, or the map or the preview could not be made), 2 a usage or script\n"
+         "error, or --preview without Ghostscript (no call was made).\n"
          "\n"
          "Examples:\n"
          "  psdrv --replies shapes.calls\n"

@@ -51,6 +51,7 @@ struct Options {
   bool list_fonts = false;
   bool replay = false;  // --replay: take the options a recording notes at its top
   std::optional<std::string> preview;     // --preview FILE.png or FILE.pdf
+  std::optional<std::string> map;         // --map FILE: the document map, "-" standard output
   std::optional<std::string> driver_dir;  // empty: the default of the build or install
   std::uint8_t port_index = 3;            // the header's port index byte
   std::optional<std::int16_t> alert_answer;

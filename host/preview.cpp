@@ -179,6 +179,24 @@ int take_page_count(std::string& messages) {
   return std::stoi(digits);
 }
 
+// Where Ghostscript's error handler says the file stood when an error
+// stopped it: the bytes it had read of the file; empty when it says
+// nothing of it.
+std::optional<std::uint64_t> error_file_position(std::string_view messages) {
+  constexpr std::string_view kMark = "Current file position is ";
+  const std::size_t at = messages.rfind(kMark);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::uint64_t position = 0;
+  std::size_t digits = 0;
+  for (std::size_t i = at + kMark.size(); i < messages.size() && digits < 19; ++i, ++digits) {
+    const char c = messages[i];
+    if (c < '0' || c > '9') break;
+    position = position * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (digits == 0) return std::nullopt;
+  return position;
+}
+
 // Moves a made file to its name, also across file systems; an existing
 // file of that name is replaced.
 std::optional<std::string> move_file(const fs::path& from, const std::string& to) {
@@ -213,8 +231,11 @@ class Preview {
       const fs::path path = dir_ / ("document-" + number + ".ps");
       std::ofstream out(path, std::ios::binary);
       // Each document on a sheet of its own page size, not on Ghostscript's paper.
+      std::uint64_t before_document = 0;  // the bytes of the file before the document's
       if (const std::optional<SheetSize> sheet = document_sheet(documents[i])) {
-        out << sheet_request(*sheet);
+        const std::string request = sheet_request(*sheet);
+        out << request;
+        before_document = request.size();
       }
       out << documents[i];
       out.close();
@@ -233,7 +254,14 @@ class Preview {
                                std::string("(") + kPageCountMark +
                                    ") print currentpagedevice /PageCount get = flush"});
       int pages = 0;
-      if (!render(args, "document-" + number, pages)) return false;
+      // The error's position is the byte after the one Ghostscript had
+      // read last: after the token that failed and the blank that ended it.
+      const auto trace = [&](std::string_view messages) -> std::string {
+        const std::optional<std::uint64_t> position = error_file_position(messages);
+        if (!run_.trace || !position || *position <= before_document) return {};
+        return run_.trace(i, *position - before_document - 1);
+      };
+      if (!render(args, "document-" + number, pages, trace)) return false;
       if (png) {
         for (int page = 1; fs::exists(dir_ / ("document-" + number + "-page-" + std::to_string(page) + ".png")); ++page) {
           made.push_back(dir_ / ("document-" + number + "-page-" + std::to_string(page) + ".png"));
@@ -258,7 +286,10 @@ class Preview {
   // Runs one Ghostscript, with a temporary directory of its own; false,
   // with the reason told, when it failed. pages: the count it told, -1 when
   // it told none.
-  bool render(const std::vector<std::string>& args, const std::string& name, int& pages) {
+  // trace: the line that says where an error of the document came from,
+  // from Ghostscript's messages; printed after them.
+  bool render(const std::vector<std::string>& args, const std::string& name, int& pages,
+              const std::function<std::string(std::string_view)>& trace = {}) {
     const fs::path temp = dir_ / (name + "-tmp");
     std::error_code error;
     fs::create_directory(temp, error);
@@ -268,6 +299,10 @@ class Preview {
     print_report_lines(report_, kPrefix, run.messages);
     if (run.interrupted) return fail("interrupted; " + host::quoted(file_) + " was not made");
     if (!child_succeeded(run.status)) {
+      if (trace) {
+        const std::string line = trace(run.messages);
+        if (!line.empty()) report_ << line << '\n' << std::flush;
+      }
       return fail("Ghostscript " + describe_child_end(run.status) + "; " + host::quoted(file_) +
                   " was not made");
     }

@@ -17,6 +17,8 @@
 // put together.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -44,10 +46,16 @@ struct PreviewRun {
   std::string gs;                                        // the Ghostscript program
   std::function<bool(const std::string&)> run_wrote;     // whether the run wrote this file
   std::function<bool()> interrupted;                     // the user asked to stop
+  // The line that says where byte `byte` of document `document` (an index
+  // of the documents) came from, when Ghostscript stopped at it with an
+  // error; empty for none.
+  std::function<std::string(std::size_t document, std::uint64_t byte)> trace;
 };
 
 // Renders documents through gs into file. Ghostscript's messages go to
-// report, each line behind "psdrv: preview: ", and so does the reason when
+// report, each line behind "psdrv: preview: ", followed, when Ghostscript
+// stopped a document with an error at a file position, by the line of
+// run.trace for the byte before it; and so does the reason when
 // nothing could be made (no document, no page, an error of Ghostscript, a
 // file that cannot be written, a name that is a file the run wrote, the
 // user's interrupt, which ends a Ghostscript at once). Returns true when

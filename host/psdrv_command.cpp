@@ -19,6 +19,8 @@
 #include "font_list.h"
 #include "host_session.h"
 #include "linux_services.h"
+#include "map_file.h"
+#include "map_text.h"
 #include "options.h"
 #include "platform/linux/signal_interrupts.h"
 #include "preview.h"
@@ -191,6 +193,24 @@ int interrupted_status(SignalInterrupts* interrupts, std::ostream& err, const st
   return kExitSignalBase + interrupts->signal_number();
 }
 
+// --map: writes the run's document map; false, with the reason told, when
+// it could not be written.
+bool write_map(const std::string& name, const std::string& script, HostSession& session,
+               std::ostream& out, std::ostream& err) {
+  MapFile file;
+  file.name = name;
+  file.script_path = script;
+  file.script_name = session.script_name();
+  file.run_wrote = [&session](const std::string& path) { return session.wrote(path); };
+  LinuxServices& services = session.services();
+  file.admit = [&services](int fd) { return services.admit_output(fd); };
+  const std::optional<std::string> error =
+      write_map_file(file, services.document_map(), out);
+  if (!error) return true;
+  err << "psdrv: --map: " << *error << '\n';
+  return false;
+}
+
 }  // namespace
 
 int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -284,6 +304,9 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   script::CheckedCalls calls(reader, call_count);
   const HostSession::Outcome outcome = session.run(calls, options.replies ? &out : nullptr);
   progress.clear();
+  // The map of what the run wrote, also of a run the user interrupted: its
+  // document was closed in order.
+  const bool map_written = !options.map || write_map(*options.map, options.script, session, out, err);
   if (outcome.interrupted_at != 0) {
     // The user asked to stop: nothing more is done, no preview is made.
     std::string where = "at " + source.name() + ":" + std::to_string(outcome.interrupted_at);
@@ -293,7 +316,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     }
     return interrupted_status(interrupts, err, where);
   }
-  int status = kExitRan;
+  int status = map_written ? kExitRan : kExitOutputOff;
   if (outcome.replies_failed_at != 0) {
     say_output_failed(err, outcome.replies_error,
                       "; the run stopped at line " + std::to_string(outcome.replies_failed_at));
@@ -319,6 +342,11 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
     preview.gs = ghostscript;
     preview.run_wrote = [&session](const std::string& path) { return session.wrote(path); };
     preview.interrupted = [interrupts] { return interrupts != nullptr && interrupts->requested(); };
+    preview.trace = [&session](std::size_t document, std::uint64_t byte) {
+      const std::optional<ByteOrigin> origin = session.services().document_map().origin(
+          session.document_numbers().at(document), byte, byte, session.documents().at(document));
+      return origin ? error_trace_line(session.script_name(), *origin) : std::string();
+    };
     if (!make_preview(preview, session.documents(), *options.preview, err)) {
       if (const int stopped = interrupted_status(interrupts, err, "while the preview was made")) {
         return stopped;

@@ -341,6 +341,50 @@ int psdrv_set_interpreter(const char *name, const char *device,
  */
 int psdrv_take_interpreter_text(char *buffer, size_t size) PSDRV_NOEXCEPT;
 
+/*
+ * Where the resident interpreter's last error arose: the calls whose output
+ * the interpreter (port type 3) stood in when it stopped with a PostScript
+ * error, a fatal error or at its time limit. The interpreter is handed each
+ * document a line at a time, so the bytes are those of one line of the
+ * document; when the time limit ended the job, they are the whole block it
+ * was running (up to 1024 bytes). A line of a file that an include call
+ * (escape 30) copied into the document is named by its line in that file.
+ */
+typedef struct psdrv_error_origin {
+  /* The calls that wrote the first and the last of those bytes, counted
+   * from psdrv_load (the first call after it is 1), and the same calls
+   * counted from their document's open workstation (the open is 1). */
+  int64_t first_call;
+  int64_t last_call;
+  int64_t first_call_in_document;
+  int64_t last_call_in_document;
+  /* The document, counted from psdrv_load (the first open that succeeded
+   * is 1), and the bytes in it, counted from its first byte (0) as its
+   * device took it. */
+  int64_t document;
+  int64_t first_byte;
+  int64_t last_byte;
+  /* When some of those bytes were copied from an included file: its name
+   * as the include call gave it (NUL-terminated), their first and last
+   * byte in the file (from 0), and their first and last line in it (from
+   * 1; 0 when it cannot be told; a file with a binary header counts from
+   * its PostScript section). Otherwise "" and -1, -1, 0, 0. */
+  char included_file[66];
+  int64_t included_first_byte;
+  int64_t included_last_byte;
+  int64_t included_first_line;
+  int64_t included_last_line;
+} psdrv_error_origin;
+
+/*
+ * Fills *origin with where the interpreter's last error since psdrv_load
+ * arose, and returns 1; returns 0, leaving *origin alone, when no error has
+ * arisen since the load (or none that could be placed). -1 without a loaded
+ * driver or with origin NULL. A host shows it beside the interpreter's
+ * alert, or asks after a call that reported an output failure.
+ */
+int psdrv_last_error_origin(psdrv_error_origin *origin) PSDRV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -147,6 +147,47 @@ TEST_F(GhostscriptBackend, AnErrorInTheLastTokenShowsAtTheEndOfTheJob) {
   expect_one_group(read_all(gs));
 }
 
+// The place of an error: the line of the block that ran when it arose,
+// whatever its line end, as bytes of the block.
+TEST_F(GhostscriptBackend, AnErrorTellsTheLineOfItsBlock) {
+  struct Case {
+    const char* name;
+    std::string block;
+    std::string failing_line;
+  };
+  const Case cases[] = {
+      {"LF", "%!PS\n10 10 moveto\npsdrvundefinedname 1 2\n3 4 moveto\n", "psdrvundefinedname 1 2\n"},
+      {"CR LF", "%!PS\r\n10 10 moveto\r\npsdrvundefinedname\r\n3 4\r\n", "psdrvundefinedname\r\n"},
+      {"CR", "%!PS\r10 10 moveto\rpsdrvundefinedname\r3 4\r", "psdrvundefinedname\r"},
+      {"a line the block cuts", "%!PS\n10 10 moveto psdrvundefinedname", ""},
+      {"the first line", "psdrvundefinedname\n1 2\n", "psdrvundefinedname\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
+    EXPECT_FALSE(gs.take_error_place()) << "none before an error";
+    EXPECT_EQ(send(gs, "%!PS\n"), kInterpReady);
+    EXPECT_FALSE(gs.take_error_place()) << "none without an error";
+    const std::uint8_t bits = send(gs, c.block);
+    if (c.failing_line.empty()) {
+      // The name ends only with the data: the end of the job shows it.
+      EXPECT_EQ(bits, kInterpReady);
+      EXPECT_FALSE(gs.take_error_place());
+      EXPECT_NE(end_of_job(gs) & kInterpProcessingError, 0);
+      const std::optional<GhostscriptInterpreter::ErrorPlace> place = gs.take_error_place();
+      ASSERT_TRUE(place);
+      EXPECT_EQ(place->kind, GhostscriptInterpreter::ErrorPlace::Kind::kJobEnd);
+      continue;
+    }
+    EXPECT_NE(bits & kInterpProcessingError, 0);
+    const std::optional<GhostscriptInterpreter::ErrorPlace> place = gs.take_error_place();
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->kind, GhostscriptInterpreter::ErrorPlace::Kind::kLine);
+    EXPECT_EQ(c.block.substr(place->from, place->to - place->from), c.failing_line);
+    EXPECT_FALSE(gs.take_error_place()) << "taken once";
+  }
+}
+
 TEST_F(GhostscriptBackend, ADeviceThatCannotStartIsFatal) {
   GhostscriptInterpreter gs(kWorker, "psdrvnosuchdevice", pdf());
   const std::uint8_t bits = send(gs, kTwoPages, 16);
@@ -157,6 +198,7 @@ TEST_F(GhostscriptBackend, ADeviceThatCannotStartIsFatal) {
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.front().code, kMessageGroupStart);
   EXPECT_NE(joined(messages).find("psdrvnosuchdevice"), std::string::npos) << joined(messages);
+  EXPECT_FALSE(gs.take_error_place()) << "a job that never ran has no place";
   EXPECT_EQ(end_of_job(gs), kInterpReady);
 }
 
@@ -267,6 +309,10 @@ TEST_F(GhostscriptBackend, AJobBeyondTheTimeLimitEndsAsAProcessingError) {
   EXPECT_NE(gs.take_text().find("the job kept the interpreter busy for more than 1 second (the "
                                 "interpreter's time limit) and was ended"),
             std::string::npos);
+  // The worker cannot tell its line: the block is all that is known.
+  const std::optional<GhostscriptInterpreter::ErrorPlace> place = gs.take_error_place();
+  ASSERT_TRUE(place);
+  EXPECT_EQ(place->kind, GhostscriptInterpreter::ErrorPlace::Kind::kBlock);
   EXPECT_EQ(send(gs, kTwoPages), kInterpReady) << "the rest of the job is dropped";
   EXPECT_EQ(end_of_job(gs), kInterpReady);
   EXPECT_EQ(send(gs, kTwoPages), kInterpReady);

@@ -33,6 +33,9 @@ namespace protocol = ghostscript_protocol;
 constexpr std::size_t kMaxPendingText =
     GhostscriptInterpreter::kMaxGroupMessages * kInterpreterMessageSize;
 
+// The bits of an answer that end the job with an error.
+constexpr std::uint8_t kErrorBits = kInterpProcessingError | kInterpFatalError;
+
 // The code of a message inside a group, which means nothing to the driver.
 constexpr std::uint16_t kMessageText = 0;
 
@@ -175,16 +178,34 @@ InterpreterReply GhostscriptInterpreter::send_block(const std::uint8_t* data, st
   if (count == 0) {
     // The end-of-job mark; a job that never got a block made nothing.
     if (end_of_job != 0) {
-      if (job_ == Job::kRunning) bits = end_running_job();
+      if (job_ == Job::kRunning) {
+        bits = end_running_job();
+        if ((bits & kErrorBits) != 0) error_place_ = ErrorPlace{ErrorPlace::Kind::kJobEnd};
+      }
       job_ = Job::kIdle;
     }
   } else if (job_ == Job::kIdle && (bits = start_job(data, count)) != 0) {
     job_ = Job::kDiscarding;
   } else if (job_ == Job::kRunning) {
-    bits = take_answer(ask(static_cast<char>(protocol::Request::kBlock), data, count));
+    const Answer answer = ask(static_cast<char>(protocol::Request::kBlock), data, count);
+    bits = take_answer(answer);
+    if ((bits & kErrorBits) != 0) {
+      // The worker tells the line for an error that Ghostscript returned;
+      // a job ended from outside was somewhere in the block.
+      const bool line = answer.kind == Answer::Kind::kAnswered && answer.error_to > answer.error_from &&
+                        answer.error_to <= count;
+      error_place_ = line ? ErrorPlace{ErrorPlace::Kind::kLine, answer.error_from, answer.error_to}
+                          : ErrorPlace{ErrorPlace::Kind::kBlock};
+    }
   }
   queue_group();
   return {static_cast<std::uint8_t>(ready_bits() | bits), 0, false};
+}
+
+std::optional<GhostscriptInterpreter::ErrorPlace> GhostscriptInterpreter::take_error_place() {
+  std::optional<ErrorPlace> place = error_place_;
+  error_place_.reset();
+  return place;
 }
 
 void GhostscriptInterpreter::end_job() {
@@ -194,6 +215,7 @@ void GhostscriptInterpreter::end_job() {
 
 std::uint8_t GhostscriptInterpreter::start_job(const std::uint8_t* first, std::uint16_t count) {
   busy_ms_ = 0;
+  error_place_.reset();
   temp_dir_ = make_temp_dir();
   if (temp_dir_.empty()) {
     note("the interpreter's job could not have a temporary directory of its own: " +
@@ -281,6 +303,8 @@ GhostscriptInterpreter::Answer GhostscriptInterpreter::await_answer() {
           answer.code = header.code;
           answer.exit_code = header.exit_code;
           answer.ended = header.ended != 0;
+          answer.error_from = header.error_from;
+          answer.error_to = header.error_to;
         }
       }
       break;

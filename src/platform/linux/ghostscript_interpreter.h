@@ -39,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "platform/interpreter_service.h"
@@ -83,6 +84,20 @@ class GhostscriptInterpreter final : public InterpreterService {
   // What Ghostscript wrote since the last call, as it wrote it.
   std::string take_text();
 
+  // Where in the job's data the last error (a PostScript error, a fatal
+  // one, the time limit) arose, for a host that traces it back to what
+  // wrote those bytes: in a line of the block that failed (the worker hands
+  // Ghostscript a block a line at a time), somewhere in that block (the
+  // time limit, a worker that went), or at the end of the job (an error
+  // that the end of the data shows, such as an unclosed procedure). Taken
+  // once; a job that fails to start has none.
+  struct ErrorPlace {
+    enum class Kind { kLine, kBlock, kJobEnd } kind = Kind::kBlock;
+    std::uint32_t from = 0;  // kLine: bytes from..to (not included) of the block
+    std::uint32_t to = 0;
+  };
+  std::optional<ErrorPlace> take_error_place();
+
   // True while a job holds a worker.
   bool job_running() const { return worker_pid_ >= 0; }
   // True once a job has been started: its output file may have been written.
@@ -106,6 +121,8 @@ class GhostscriptInterpreter final : public InterpreterService {
     int code = 0;
     int exit_code = 0;
     bool ended = false;
+    std::uint32_t error_from = 0;  // the line of the block where an error arose
+    std::uint32_t error_to = 0;
   };
 
   // Starts a job in a fresh worker, on a sheet of the size the job's first
@@ -149,6 +166,7 @@ class GhostscriptInterpreter final : public InterpreterService {
   std::deque<Message> messages_;
   std::string host_text_;
   std::size_t host_text_dropped_ = 0;
+  std::optional<ErrorPlace> error_place_;
 };
 
 }  // namespace psdrv

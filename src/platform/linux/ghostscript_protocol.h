@@ -41,12 +41,19 @@ struct RequestHeader {
 // the code of gsapi_exit when the instance has been ended (0 while it runs),
 // whether it has been ended, then `text_length` bytes of what Ghostscript
 // wrote meanwhile, of which `text_dropped` more bytes were left out.
+//
+// The worker hands a block to Ghostscript a line at a time (up to and with
+// its line end), so that it knows in which line of the block an error
+// arose: bytes `error_from` to `error_to` (not included) of the block's
+// data; both 0 when the reply is no error of a block.
 struct ReplyHeader {
   std::int32_t code = 0;
   std::int32_t exit_code = 0;
   std::uint32_t ended = 0;
   std::uint32_t text_length = 0;
   std::uint32_t text_dropped = 0;
+  std::uint32_t error_from = 0;
+  std::uint32_t error_to = 0;
 };
 
 // A block holds at most a send request's count; a reply's text at most this

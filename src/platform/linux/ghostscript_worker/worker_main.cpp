@@ -57,6 +57,27 @@ int write_output(void*, const char* data, int length) {
   return length;
 }
 
+// A piece of a block as Ghostscript is handed it: a line, up to and with its
+// end (an LF, a CR LF, or a CR alone), and the end of the bytes handed over.
+// After a CR alone Ghostscript looks at the next byte (an LF would belong to
+// the same line end) before it takes the token the CR ends, so that byte
+// goes with the line. A line that the block cuts is the rest of the block.
+struct Piece {
+  std::size_t line_end = 0;
+  std::size_t end = 0;
+};
+
+Piece next_piece(const std::vector<char>& data, std::size_t from) {
+  for (std::size_t at = from; at < data.size(); ++at) {
+    if (data[at] == '\n') return {at + 1, at + 1};
+    if (data[at] != '\r') continue;
+    if (at + 1 == data.size()) return {at + 1, at + 1};
+    if (data[at + 1] == '\n') return {at + 2, at + 2};
+    return {at + 1, at + 2};
+  }
+  return {data.size(), data.size()};
+}
+
 class Job {
  public:
   Job(std::string device, std::string output) : device_(std::move(device)), output_(std::move(output)) {}
@@ -97,12 +118,26 @@ class Job {
     return 0;
   }
 
-  // Runs a block; an error or a quit ends the instance.
-  int run(const std::vector<char>& data) {
-    int exit_code = 0;
-    const int code = gsapi_run_string_continue(instance_, data.data(),
-                                               static_cast<unsigned>(data.size()), 0, &exit_code);
-    if (!normal(code) && code < 0) exit_code_ = stop();
+  // Runs a block a line at a time, so that an error is known to have arisen
+  // in the line that ran (error_from to error_to); an error or a quit ends
+  // the instance. Ghostscript takes its input in pieces of any size, so the
+  // cuts change nothing of what the block does.
+  int run(const std::vector<char>& data, std::uint32_t& error_from, std::uint32_t& error_to) {
+    int code = gs_error_NeedInput;
+    std::size_t line_start = 0;  // behind the byte after a CR alone, the line began before it
+    for (std::size_t from = 0; from < data.size() && normal(code);) {
+      const Piece piece = next_piece(data, from);
+      int exit_code = 0;
+      code = gsapi_run_string_continue(instance_, data.data() + from,
+                                       static_cast<unsigned>(piece.end - from), 0, &exit_code);
+      if (!normal(code) && code < 0) {
+        exit_code_ = stop();
+        error_from = static_cast<std::uint32_t>(line_start);
+        error_to = static_cast<std::uint32_t>(piece.line_end);
+      }
+      line_start = piece.line_end;
+      from = piece.end;
+    }
     return code;
   }
 
@@ -133,9 +168,12 @@ class Job {
   int exit_code_ = 0;
 };
 
-bool reply(int fd, int code, const Job& job) {
+bool reply(int fd, int code, const Job& job, std::uint32_t error_from = 0,
+           std::uint32_t error_to = 0) {
   protocol::ReplyHeader header;
   header.code = code;
+  header.error_from = error_from;
+  header.error_to = error_to;
   header.exit_code = job.exit_code();
   header.ended = job.ended() ? 1 : 0;
   header.text_length = static_cast<std::uint32_t>(text.kept.size());
@@ -193,7 +231,10 @@ int main(int argc, char** argv) {
     if (!protocol::read_whole(requests, &header, sizeof header) || header.length > protocol::kMaxBlock) return 0;
     data.resize(header.length);
     if (!protocol::read_whole(requests, data.data(), data.size())) return 0;
-    const int code = header.kind == protocol::Request::kEnd ? job.end() : job.run(data);
-    if (!reply(replies, code, job) || job.ended()) return 0;
+    std::uint32_t error_from = 0;
+    std::uint32_t error_to = 0;
+    const int code = header.kind == protocol::Request::kEnd ? job.end()
+                                                            : job.run(data, error_from, error_to);
+    if (!reply(replies, code, job, error_from, error_to) || job.ended()) return 0;
   }
 }

@@ -1,0 +1,83 @@
+// psdrv_last_error_origin: where the resident interpreter's last error
+// arose, as the calls a host made and the lines of the file it included.
+#include <gtest/gtest.h>
+#include <psdrv/psdrv.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "api_fixture.h"
+
+namespace psdrv::test {
+namespace {
+
+int answer_default(void*, const char*, int default_button) { return default_button; }
+
+// Escape 30 places `name` into a rectangle.
+void include(HostArrays& host, const std::string& name) {
+  host.int_in[0] = 1;
+  host.int_in[1] = 0;
+  host.int_in[2] = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) host.int_in[3 + i] = name[i];
+  const std::int16_t corners[] = {300, 300, 1000, 1000};
+  std::copy(std::begin(corners), std::end(corners), host.pts_in.begin());
+  host.call(5, 30, static_cast<int>(3 + name.size()), 2);
+}
+
+// The host of the test below, in its child process, in the test's
+// directory (where the interpreter writes PSDRV.PDF): 0 when the origin is
+// the include call and the file's line 5, a number from 10 for the first
+// thing that was not as it should be.
+int run_a_document_with_an_error(const std::string& dir, HostArrays& host) {
+  alarm(60);
+  if (chdir(dir.c_str()) != 0 || psdrv_load(PSDRV_SOURCE_DRIVER_DIR) != 0) return 10;
+  psdrv_set_alert_handler(answer_default, nullptr);
+  psdrv_error_origin origin{};
+  if (psdrv_last_error_origin(&origin) != 0) return 11;
+  if (psdrv_map_drive('E', dir.c_str()) != 0) return 12;
+  // A document without an error first: nothing to tell.
+  if (host.open("", 3) != 1) return 13;
+  host.polyline();
+  host.close();
+  if (psdrv_last_error_origin(&origin) != 0 || psdrv_output_failed() != 0) return 14;
+  // Then one whose included file names what nothing defines: calls 4 to
+  // 8 since the load, the include the sixth, the third of its document.
+  if (host.open("", 3) != 1) return 15;
+  host.polyline();
+  include(host, "E:\\BAD.EPS");
+  host.polyline();
+  host.close();
+  if (psdrv_output_failed() != 1) return 16;
+  if (psdrv_last_error_origin(&origin) != 1) return 17;
+  if (origin.first_call != 6 || origin.last_call != 6) return 18;
+  if (origin.first_call_in_document != 3 || origin.last_call_in_document != 3) return 19;
+  if (origin.document != 2 || origin.first_byte > origin.last_byte) return 20;
+  if (std::strcmp(origin.included_file, "E:\\BAD.EPS") != 0) return 21;
+  if (origin.included_first_line != 5 || origin.included_last_line != 5) return 22;
+  if (origin.included_first_byte < 0 || origin.included_last_byte < origin.included_first_byte) {
+    return 23;
+  }
+  if (psdrv_last_error_origin(nullptr) != -1) return 24;
+  psdrv_unload();
+  if (psdrv_last_error_origin(&origin) != -1) return 25;
+  return 0;
+}
+
+TEST_F(ApiTest, TheOriginOfTheInterpretersErrorIsTheCallAndTheLineOfTheFile) {
+#ifndef PSDRV_TESTS_HAVE_GHOSTSCRIPT
+  GTEST_SKIP() << "the library was built without Ghostscript";
+#endif
+  dir_.write("BAD.EPS",
+             "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n"
+             "newpath 0 0 moveto 100 100 lineto stroke\npsdrvnosuchname\n%%EOF\n");
+  EXPECT_EXIT(std::_Exit(run_a_document_with_an_error(dir_.path(), host_)),
+              ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace psdrv::test
