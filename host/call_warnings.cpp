@@ -33,6 +33,22 @@ std::string_view file_kind(const ScriptCall& call) {
   return {};
 }
 
+// The file an include call names: its words from [3] to the first 0, a byte
+// each, as the driver takes them.
+std::string included_name(const ScriptCall& call) {
+  std::string name;
+  for (std::size_t i = 3; i < call.int_in.size() && call.int_in[i] != 0; ++i) {
+    name += static_cast<char>(call.int_in[i] & 0xFF);
+  }
+  return name;
+}
+
+// An include call that the driver carries out (int_in[0] 1, a rectangle).
+bool places_a_file(const ScriptCall& call) {
+  return call.opcode == kOpcodeEscape && call.sub_function == kEscIncludeFile &&
+         !call.int_in.empty() && call.int_in[0] == 1 && call.pts_in_count() >= 2;
+}
+
 }  // namespace
 
 CallWarnings::CallWarnings(std::string script_name, std::ostream& out)
@@ -58,6 +74,7 @@ void CallWarnings::before(const ScriptCall& call, const LinuxServices& services,
              std::to_string(kMaxPtsIn) + " a call carries: the driver takes the first " +
              std::to_string(kMaxPtsIn));
   }
+  output_was_on_ = document_open && !services.output_off();
   const std::string_view ending = page_ending_call(call);
   if (ending.empty() || !document_open || services.output_off() ||
       !services.page_drawn_unmarked()) {
@@ -73,7 +90,15 @@ void CallWarnings::before(const ScriptCall& call, const LinuxServices& services,
 void CallWarnings::after(const ScriptCall& call, LinuxServices& services) {
   const std::string_view kind = file_kind(call);
   if (kind.empty()) return;
-  for (const FailureNotes::ReadFailure& failure : services.take_read_failures()) {
+  const std::vector<FailureNotes::ReadFailure> failures = services.take_read_failures();
+  if (failures.empty() && places_a_file(call) && output_was_on_ && !services.output_off() &&
+      !services.last_include_placed()) {
+    warn(kNothingPlaced, call.line,
+         "the PostScript file " + escaped(included_name(call)) +
+             " places nothing: the driver found no PostScript in it with a bounding box "
+             "(a %%BoundingBox: line) that it can fit into the rectangle");
+  }
+  for (const FailureNotes::ReadFailure& failure : failures) {
     std::string text(kind);
     text += ' ';
     text += escaped(failure.name);

@@ -8,7 +8,9 @@
 // - a call with more words of int= than the 128 a call carries, or more
 //   points than 2048: the driver takes the first ones, so a text is cut;
 // - a bit image or an included PostScript file whose file cannot be read,
-//   with the host path and the reason: nothing is drawn.
+//   with the host path and the reason: nothing is drawn;
+// - an included file that was read but placed nothing, since the driver
+//   found no PostScript in it with a bounding box it can fit.
 //
 // After a few warnings of one kind, the rest of that kind are only counted,
 // and the count is given at the end.
@@ -43,12 +45,13 @@ class CallWarnings {
   void finish();
 
  private:
-  enum Kind { kUnprintedPage, kCutCall, kUnreadFile, kKinds };
+  enum Kind { kUnprintedPage, kCutCall, kUnreadFile, kNothingPlaced, kKinds };
   void warn(Kind kind, int line, const std::string& text);
 
   std::string script_name_;
   std::ostream& out_;
   std::array<int, kKinds> given_{};
+  bool output_was_on_ = false;  // before the call: a document open, its output on
 };
 
 }  // namespace psdrv::host

@@ -13,6 +13,7 @@
 #include "core/driver_entry.h"
 #include "core/driver_header.h"
 #include "core/driver_state.h"
+#include "document/include_file.h"
 #include "document/include_state.h"
 #include "document/page_framing.h"
 #include "document_map.h"
@@ -539,6 +540,8 @@ std::optional<std::string> LinuxServices::host_path(const std::string& dos_name)
 }
 
 bool LinuxServices::page_drawn_unmarked() const { return psdrv::page_drawn_unmarked(); }
+
+bool LinuxServices::last_include_placed() const { return psdrv::last_include_placed(); }
 
 int LinuxServices::pages_shown() const { return static_cast<std::uint16_t>(state.pages_shown); }
 

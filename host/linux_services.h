@@ -154,6 +154,8 @@ class LinuxServices {
   // True when the page in hand was drawn on and is not marked, so that the
   // next page end or close does not print it.
   bool page_drawn_unmarked() const;
+  // True when the last include call asked to place a file placed it.
+  bool last_include_placed() const;
   // The pages that page ends have shown in the document open or last closed.
   int pages_shown() const;
   // The files that the last call could not open for reading (the names the

@@ -58,6 +58,7 @@ void put_included_file(const char* name, const IncludedPlacement& placement) {
 
 void include_file() {
   if (state.int_in[0] != kIncludeRequest) return;
+  state.inc_placed = 0;
   char name[kIncludeNameSize];
   if (!included_file_name(name)) return;
   state.inc_handle = file_open(name);
@@ -65,9 +66,12 @@ void include_file() {
   IncludedPlacement placement;
   if (read_included_header() && place_included_box(state.int_in[kKeepProportionsWord] != 0, placement)) {
     put_included_file(name, placement);
+    state.inc_placed = 1;
   }
   file_close(state.inc_handle);
   state.inc_handle = 0;
 }
+
+bool last_include_placed() { return state.inc_placed != 0; }
 
 }  // namespace psdrv

@@ -14,6 +14,9 @@ namespace psdrv {
 
 // The handler of escape 30.
 void include_file();
+// Whether the last escape 30 asked to place a file (int_in[0] 1) placed it;
+// a query for the host, which changes nothing the driver writes.
+bool last_include_placed();
 
 // Reads up to one buffer from position into file_buffer (inc_read and
 // inc_fill are the bytes read).

@@ -21,6 +21,9 @@ struct IncludeState {
   std::int16_t inc_read = 0;       // bytes returned by the last read
   std::int16_t inc_fill = 0;       // valid bytes in file_buffer
   std::int16_t inc_box[4]{};       // bounding box in points: llx, lly, urx, ury
+  // Kept after the escape, for the host's warnings: the last escape 30
+  // that was asked to place a file placed it.
+  std::uint8_t inc_placed = 0;
 };
 
 }  // namespace psdrv

@@ -198,5 +198,38 @@ TEST_F(Notices, AnImageOrPostScriptFileThatCannotBeReadDrawsNothingAndSaysSo) {
       << r.err;
 }
 
+// A file that can be read but holds no PostScript with a bounding box the
+// driver can fit (none at all, not PostScript, a box turned inside out) places
+// nothing, which the driver's bytes do not show: psdrv says so. A file that
+// is placed, and an include call that asks nothing (int_in[0] not 1), say
+// nothing.
+TEST_F(Notices, AnIncludedFileThatPlacesNothingSaysSo) {
+  write_file(dir_ / "NOBOX.EPS", "%!PS-Adobe-3.0\n0 0 moveto\n");
+  write_file(dir_ / "TEXT.TXT", "just words\n");
+  write_file(dir_ / "FLAT.EPS", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 10 5 5\n");
+  write_file(dir_ / "GOOD.EPS", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n");
+  const std::string script =
+      std::string(kOpen) +                                                        // 1
+      "include_postscript_file int=1,0,0,\"NOBOX.EPS\" pts=300,300,600,600\n" +   // 2
+      "include_postscript_file int=1,0,0,\"TEXT.TXT\" pts=300,300,600,600\n" +    // 3
+      "include_postscript_file int=1,0,0,\"FLAT.EPS\" pts=300,300,600,600\n" +    // 4
+      "include_postscript_file int=1,0,0,\"GOOD.EPS\" pts=300,300,600,600\n" +    // 5
+      "include_postscript_file int=0,0,0,\"NOBOX.EPS\" pts=300,300,600,600\n" +   // 6
+      "update_workstation\nclose_workstation\n";
+  write_file(dir_ / "job.calls", script);
+  const RunResult r = run({"job.calls"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string tail =
+      " places nothing: the driver found no PostScript in it with a bounding box (a "
+      "%%BoundingBox: line) that it can fit into the rectangle";
+  EXPECT_EQ(warnings_of(r),
+            (std::vector<std::string>{
+                "psdrv: warning: job.calls:2: the PostScript file NOBOX.EPS" + tail,
+                "psdrv: warning: job.calls:3: the PostScript file TEXT.TXT" + tail,
+                "psdrv: warning: job.calls:4: the PostScript file FLAT.EPS" + tail,
+            }))
+      << r.err;
+}
+
 }  // namespace
 }  // namespace psdrv::host
