@@ -3,6 +3,7 @@
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
 
 #include "platform/linux/ghostscript_interpreter.h"
+#include "platform/linux/ghostscript_library.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -249,6 +250,16 @@ TEST_F(GhostscriptBackend, NothingReachesTheProcessOutput) {
   close(saved_err);
   close(sink);
   EXPECT_EQ(dir.read("fd-output"), "");
+}
+
+// The library is loaded by the first job, not with the program: the one
+// it was built against loads, and one that cannot be loaded says why.
+TEST(GhostscriptLibrary, IsLoadedByNameOrSaysWhyNot) {
+  std::string error;
+  EXPECT_NE(ghostscript_library(error), nullptr) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(load_ghostscript_library("libpsdrv-no-such-library.so.0", error), nullptr);
+  EXPECT_NE(error.find("libpsdrv-no-such-library.so.0"), std::string::npos) << error;
 }
 
 }  // namespace

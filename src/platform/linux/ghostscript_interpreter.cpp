@@ -4,6 +4,7 @@
 #include <ghostscript/ierrors.h>
 
 #include "platform/linux/document_sheet.h"
+#include "platform/linux/ghostscript_library.h"
 
 #include <algorithm>
 #include <optional>
@@ -134,7 +135,7 @@ InterpreterReply GhostscriptInterpreter::send_block(const std::uint8_t* data, st
     bits = kInterpFatalError;
   } else if (job_ == Job::kRunning) {
     int exit_code = 0;
-    bits = take_code(gsapi_run_string_continue(instance_, reinterpret_cast<const char*>(data),
+    bits = take_code(gs_->run_string_continue(instance_, reinterpret_cast<const char*>(data),
                                                count, 0, &exit_code));
   }
   queue_group();
@@ -151,16 +152,22 @@ bool GhostscriptInterpreter::start_job(const std::uint8_t* first, std::uint16_t 
     note("Ghostscript runs another job in this process, and only one instance may exist");
     return false;
   }
+  std::string missing;
+  gs_ = ghostscript_library(missing);
+  if (gs_ == nullptr) {
+    note(missing);
+    return false;
+  }
   void* instance = nullptr;
-  const int made = gsapi_new_instance(&instance, nullptr);
+  const int made = gs_->new_instance(&instance, nullptr);
   if (made < 0 || instance == nullptr) {
     note("Ghostscript could not make an instance (error " + std::to_string(made) + ")");
     return false;
   }
   instance_ = instance;
   instance_holder = this;
-  if (gsapi_set_stdio_with_handle(instance_, read_input, write_output, write_output, this) < 0 ||
-      gsapi_set_arg_encoding(instance_, GS_ARG_ENCODING_UTF8) < 0) {
+  if (gs_->set_stdio_with_handle(instance_, read_input, write_output, write_output, this) < 0 ||
+      gs_->set_arg_encoding(instance_, GS_ARG_ENCODING_UTF8) < 0) {
     note("Ghostscript could not be set up");
     stop_instance();
     return false;
@@ -170,11 +177,11 @@ bool GhostscriptInterpreter::start_job(const std::uint8_t* first, std::uint16_t 
                         "-sDEVICE=" + device_, "-sOutputFile=" + output_file_};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
-  const int init = gsapi_init_with_args(instance_, static_cast<int>(argv.size()), argv.data());
+  const int init = gs_->init_with_args(instance_, static_cast<int>(argv.size()), argv.data());
   // Only after usage text ("info") must gsapi_exit not be called.
   initialised_ = init != gs_error_Info;
   int exit_code = 0;
-  const int begin = init == 0 ? gsapi_run_string_begin(instance_, 0, &exit_code) : init;
+  const int begin = init == 0 ? gs_->run_string_begin(instance_, 0, &exit_code) : init;
   if (!normal(begin)) {
     note("Ghostscript could not start device '" + device_ + "' with output file '" +
          output_file_ + "' (error " + std::to_string(begin) + ")");
@@ -187,7 +194,7 @@ bool GhostscriptInterpreter::start_job(const std::uint8_t* first, std::uint16_t 
       document_sheet(std::string_view(reinterpret_cast<const char*>(first), count));
   if (sheet) {
     const std::string request = sheet_request(*sheet);
-    take_code(gsapi_run_string_continue(instance_, request.data(),
+    take_code(gs_->run_string_continue(instance_, request.data(),
                                         static_cast<unsigned>(request.size()), 0, &exit_code));
   }
   return job_ == Job::kRunning;
@@ -212,7 +219,7 @@ std::uint8_t GhostscriptInterpreter::take_code(int code) {
 
 std::uint8_t GhostscriptInterpreter::end_running_job() {
   int exit_code = 0;
-  std::uint8_t bits = take_code(gsapi_run_string_end(instance_, 0, &exit_code));
+  std::uint8_t bits = take_code(gs_->run_string_end(instance_, 0, &exit_code));
   if (instance_ != nullptr) {
     // The device writes what is left of its output file here.
     const int code = stop_instance();
@@ -227,8 +234,8 @@ std::uint8_t GhostscriptInterpreter::end_running_job() {
 
 int GhostscriptInterpreter::stop_instance() {
   if (instance_ == nullptr) return 0;
-  const int code = initialised_ ? gsapi_exit(instance_) : 0;
-  gsapi_delete_instance(instance_);
+  const int code = initialised_ ? gs_->exit(instance_) : 0;
+  gs_->delete_instance(instance_);
   instance_ = nullptr;
   initialised_ = false;
   if (instance_holder == this) instance_holder = nullptr;

@@ -30,6 +30,8 @@
 
 namespace psdrv {
 
+struct GhostscriptLibrary;
+
 class GhostscriptInterpreter final : public InterpreterService {
  public:
   // The text kept for the host between two take_text() calls; what comes
@@ -97,6 +99,7 @@ class GhostscriptInterpreter final : public InterpreterService {
 
   std::string device_;
   std::string output_file_;
+  const GhostscriptLibrary* gs_ = nullptr;  // loaded by the first job (ghostscript_library.h)
   void* instance_ = nullptr;
   bool initialised_ = false;  // gsapi_init_with_args was called on instance_
   Job job_ = Job::kIdle;
