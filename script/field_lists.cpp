@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "byte_groups.h"
 #include "code_page_437.h"
 #include "line_split.h"
 #include "quoted_text.h"
@@ -31,6 +32,13 @@ class WordCursor {
   WordCursor& operator=(const WordCursor&) = delete;
 
   void put(std::int16_t word) { *at_++ = word; }
+  // The first count bytes of a group, as many words. The room holds all
+  // sixteen: the group lies inside the value, and the words written so far
+  // are no more than the bytes before it.
+  void put_group(ByteGroup group, std::size_t count) {
+    put_group_words(group, at_);
+    at_ += count;
+  }
   // The words the array holds, those written included.
   std::size_t count() const { return static_cast<std::size_t>(at_ - words_.data()); }
 
@@ -74,6 +82,16 @@ class WordCursor {
                                                    LineFault& fault) {
   const std::size_t open = pos++;  // the opening quote
   while (pos < text.size() && text[pos] != '"') {
+    // The plain bytes of a group, each its own word.
+    if (pos + kByteGroup <= text.size()) {
+      const ByteGroup group = load_group(text.data() + pos);
+      const std::size_t plain = as_text ? plain_text_bytes(group) : plain_string_bytes(group);
+      if (plain != 0) {
+        words.put_group(group, plain);
+        pos += plain;
+        continue;
+      }
+    }
     unsigned char c = static_cast<unsigned char>(text[pos++]);
     if (c >= 0x80 && as_text) {
       --pos;
@@ -187,6 +205,33 @@ inline std::size_t read_word_item(std::string_view value, std::size_t pos, ListK
   return read_other_item(value, pos, kind, words, fault);
 }
 
+// Reads the items from the one that starts at value[pos] on, as long as
+// they are plain decimals of 1 to 5 digits within the word range, each
+// followed by a comma, and returns where the first item it leaves starts.
+// The commas of eight bytes are found at once and the numbers between them
+// read in one step each, so that no item waits for the one before it to be
+// read; what it leaves (a sign, hexadecimal, a fault, the last bytes of the
+// value) read_word_item reads as before, with the same words.
+std::size_t read_plain_items(std::string_view value, std::size_t pos, WordCursor& words) {
+  const char* const text = value.data();
+  const std::size_t size = value.size();
+  std::size_t start = pos;  // of the item being read
+  for (std::size_t at = pos; at + kDigitGroup <= size; at += kDigitGroup) {
+    const DigitGroupMarks marks = mark_digit_group(text + at);
+    if (marks.other != 0) break;
+    for (std::uint64_t commas = marks.commas; commas != 0; commas &= commas - 1) {
+      const std::size_t comma = at + static_cast<std::size_t>(__builtin_ctzll(commas)) / 8;
+      const std::size_t digits = comma - start;
+      if (digits == 0 || digits > kMostPlainDigits || start + kDigitGroup > size) return start;
+      const std::uint32_t number = digit_group_value(text + start, digits);
+      if (number > static_cast<std::uint32_t>(kWordMax)) return start;
+      words.put(static_cast<std::int16_t>(static_cast<std::uint16_t>(number)));
+      start = comma + 1;
+    }
+  }
+  return start;
+}
+
 }  // namespace
 
 // No item is shorter than the word it gives.
@@ -213,12 +258,14 @@ bool read_int_items(std::string_view value, bool as_text, std::vector<std::int16
   return true;
 }
 
-// An item and its comma take at least two characters.
+// An item and its comma take at least two characters. The plain items go
+// eight bytes at a time (read_plain_items), the others one by one.
 bool read_points(std::string_view value, std::vector<std::int16_t>& array, LineFault& fault) {
   WordCursor words(array, (value.size() + 1) / 2);
   if (value.empty()) return true;
   std::size_t pos = 0;
   while (true) {
+    pos = read_plain_items(value, pos, words);
     const std::size_t end = read_word_item(value, pos, ListKind::kPoints, words, fault);
     if (end == kFault) return false;
     if (end == value.size()) break;

@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "call_lookup.h"
 #include "call_names.h"
 #include "call_script.h"
 #include "field_lists.h"
@@ -31,12 +32,16 @@ namespace psdrv::script {
 namespace {
 
 // The call token: a number or a name.
+// A name is looked up before the token is searched for '=', which no name
+// holds.
 bool read_call(std::string_view token, ScriptCall& call, bool& sub_from_name, LineFault& fault) {
-  if (token.find('=') != std::string_view::npos) {
+  const char first = token[0];
+  const bool number = (first >= '0' && first <= '9') || first == '-';
+  const CallName* entry = number ? nullptr : look_up_call_name(token);
+  if (entry == nullptr && token.find('=') != std::string_view::npos) {
     return fail(fault, "expected a call name or opcode before the field " + quoted(token));
   }
-  const char first = token[0];
-  if ((first >= '0' && first <= '9') || first == '-') {
+  if (number) {
     const std::optional<std::int16_t> opcode = word_in(token, fault);
     if (!opcode) {
       fault.message = "the opcode: " + fault.message;
@@ -45,7 +50,6 @@ bool read_call(std::string_view token, ScriptCall& call, bool& sub_from_name, Li
     call.opcode = *opcode;
     return true;
   }
-  const CallName* entry = find_call_name(token);
   if (entry == nullptr) {
     std::string message = "unknown call " + quoted(token);
     if (const CallName* near = nearest_call_name(token)) {
@@ -74,14 +78,14 @@ bool read_sub(std::string_view value, LineFields& line, LineFault& fault) {
 // The strings of the text calls are text, those of the others names.
 bool read_int(std::string_view value, LineFields& line, LineFault& fault) {
   line.int_value = value;
-  line.int_as_text = strings_are_text(line.call.opcode, line.call.sub_function);
+  line.int_as_text = is_text_call(line.call.opcode, line.call.sub_function);
   return read_int_items(value, line.int_as_text, line.call.int_in, fault);
 }
 
 // int= read again as text, when a sub= behind it made the call a text call.
 bool read_int_as_text(LineFields& line, LineFault& fault) {
   if (!line.int_value || line.int_as_text ||
-      !strings_are_text(line.call.opcode, line.call.sub_function)) {
+      !is_text_call(line.call.opcode, line.call.sub_function)) {
     return true;
   }
   line.call.int_in.clear();
@@ -156,8 +160,10 @@ constexpr std::size_t kNoField = std::size(kFields);
 // The field token's kind, or kNoField with the fault for a token that is
 // not NAME=VALUE or names no field.
 std::size_t field_kind(std::string_view token, std::string_view& value, LineFault& fault) {
-  const std::size_t eq = token.find('=');
-  if (eq == std::string_view::npos || eq == 0) {
+  // The '=' of a field is near its start: a loop, not a call of memchr.
+  std::size_t eq = 0;
+  while (eq < token.size() && token[eq] != '=') ++eq;
+  if (eq == token.size() || eq == 0) {
     fail(fault, "expected a field NAME=VALUE, not " + quoted(token), token.data());
     return kNoField;
   }

@@ -1,0 +1,106 @@
+// Sixteen bytes of a line at once: most of a script's tokens and strings
+// are runs of plain characters, which the splitter skips and the string
+// reader turns into words a group at a time instead of a byte at a time,
+// up to the first byte of interest (a quote, a backslash, a blank), which
+// they then read as before. And eight bytes of a list of numbers at once
+// (kDigitGroup below).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace psdrv::script {
+
+inline constexpr std::size_t kByteGroup = 16;
+
+using ByteGroup = unsigned char __attribute__((vector_size(kByteGroup)));
+using WordGroup = std::int16_t __attribute__((vector_size(2 * kByteGroup)));
+
+// The group that starts at at; kByteGroup bytes must be there.
+inline ByteGroup load_group(const char* at) {
+  ByteGroup group;
+  std::memcpy(&group, at, sizeof group);
+  return group;
+}
+
+// The first lane of a comparison's result that is set, from 0; kByteGroup
+// when none is.
+template <typename Lanes>
+inline std::size_t first_lane(Lanes lanes) {
+  std::uint64_t halves[2];
+  static_assert(sizeof lanes == sizeof halves);
+  std::memcpy(halves, &lanes, sizeof halves);
+  if (halves[0] != 0) return static_cast<std::size_t>(__builtin_ctzll(halves[0])) / 8;
+  if (halves[1] != 0) return 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1])) / 8;
+  return kByteGroup;
+}
+
+// The bytes before the first quote or backslash of a group (where a string
+// ends or has an escape): kByteGroup when it holds none.
+inline std::size_t plain_string_bytes(ByteGroup group) {
+  return first_lane((group == '"') | (group == '\\'));
+}
+
+// The same, up to a byte from 80h on too: the start or part of a UTF-8
+// character.
+inline std::size_t plain_text_bytes(ByteGroup group) {
+  return first_lane((group == '"') | (group == '\\') | (group >= 0x80));
+}
+
+// The bytes before the first one of a group that is not plain to the
+// splitter of a line: a blank (space, tab, CR, VT, FF), a '#' or a quote.
+inline std::size_t plain_token_bytes(ByteGroup group) {
+  const auto control_blank = (group >= '\t') & (group <= '\r') & (group != '\n');
+  return first_lane((group == ' ') | control_blank | (group == '#') | (group == '"'));
+}
+
+// The bytes of a group as words, 0 to 255, written at out: all sixteen,
+// whichever of them the caller then keeps.
+inline void put_group_words(ByteGroup group, std::int16_t* out) {
+  const WordGroup words = __builtin_convertvector(group, WordGroup);
+  std::memcpy(out, &words, sizeof words);
+}
+
+// Eight bytes of a list at once: where its commas are, and whether it holds
+// anything but digits and commas, a byte of each in a mask (80h for the
+// byte at, 0 for one that is not); and the value of the 1 to 8 digits
+// there.
+inline constexpr std::size_t kDigitGroup = 8;
+// The digits of the numbers read in one step: any word has at most five.
+inline constexpr std::size_t kMostPlainDigits = 5;
+
+struct DigitGroupMarks {
+  std::uint64_t commas;
+  std::uint64_t other;  // neither a digit nor a comma
+};
+
+inline DigitGroupMarks mark_digit_group(const char* at) {
+  using Bytes = unsigned char __attribute__((vector_size(kDigitGroup)));
+  Bytes bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  const auto commas = bytes == ',';
+  const auto other = ~(commas | ((bytes >= '0') & (bytes <= '9')));
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  DigitGroupMarks marks;
+  std::memcpy(&marks.commas, &commas, sizeof marks.commas);
+  std::memcpy(&marks.other, &other, sizeof marks.other);
+  marks.commas &= kHighBits;
+  marks.other &= kHighBits;
+  return marks;
+}
+
+// The value of the count digits at at (1 to 8; kDigitGroup bytes must be
+// there). They are moved to the top of a word, with 0 bytes before them,
+// and combined in pairs, fours and eights; what follows them is shifted out.
+inline std::uint32_t digit_group_value(const char* at, std::size_t count) {
+  constexpr std::uint64_t kZeros = 0x3030303030303030u;
+  std::uint64_t v;
+  std::memcpy(&v, at, sizeof v);
+  v = (v - kZeros) << (8 * (kDigitGroup - count));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+  v = ((v * (100 * (std::uint64_t{1} << 16) + 1)) >> 16) & 0x0000FFFF0000FFFFu;
+  return static_cast<std::uint32_t>((v * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32);
+}
+
+}  // namespace psdrv::script
