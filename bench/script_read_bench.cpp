@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "call_script.h"
 #include "runners.h"
@@ -68,6 +69,21 @@ void BM_ReadScript(benchmark::State& bench, Workload workload) {
   bench.SetItemsProcessed(lines);
 }
 
+// The script's bytes alone, in the reader's blocks, without a look at them:
+// with Limit/ (the document's bytes written), what an end-to-end limit of
+// reading the script once and writing the document takes.
+void BM_ReadBlocks(benchmark::State& bench, Workload workload) {
+  const std::string& path = script_path(workload);
+  std::vector<char> block(1 << 16);
+  for (auto _ : bench) {
+    std::ifstream in(path, std::ios::binary);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
+  bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * fs::file_size(path)));
+}
+
 // Lines of the kinds the workloads are made of.
 constexpr std::pair<const char*, const char*> kLines[] = {
     {"graphic_text",
@@ -102,6 +118,9 @@ void BM_ReadLine(benchmark::State& bench, const char* line) {
     if (is_image(w)) continue;  // a handful of lines: the driver reads the picture
     benchmark::RegisterBenchmark((std::string("ReadScript/") + workload_name(w)).c_str(),
                                  BM_ReadScript, w)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("ReadBlocks/") + workload_name(w)).c_str(),
+                                 BM_ReadBlocks, w)
         ->Unit(benchmark::kMillisecond);
   }
   for (const auto& [name, line] : kLines) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace psdrv::script {
 
@@ -24,22 +25,28 @@ inline ByteGroup load_group(const char* at) {
   return group;
 }
 
-// The first lane of a comparison's result that is set, from 0; kByteGroup
-// when none is.
+// The first lane of a comparison's result that is set, from lane skip on
+// (0 to 15); kByteGroup when none is.
 template <typename Lanes>
-inline std::size_t first_lane(Lanes lanes) {
+inline std::size_t first_lane(Lanes lanes, std::size_t skip = 0) {
   std::uint64_t halves[2];
   static_assert(sizeof lanes == sizeof halves);
   std::memcpy(halves, &lanes, sizeof halves);
+  if (skip >= 8) {
+    halves[0] = 0;
+    halves[1] &= ~std::uint64_t{0} << (8 * (skip - 8));
+  } else {
+    halves[0] &= ~std::uint64_t{0} << (8 * skip);
+  }
   if (halves[0] != 0) return static_cast<std::size_t>(__builtin_ctzll(halves[0])) / 8;
   if (halves[1] != 0) return 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1])) / 8;
   return kByteGroup;
 }
 
 // The bytes before the first quote or backslash of a group (where a string
-// ends or has an escape): kByteGroup when it holds none.
-inline std::size_t plain_string_bytes(ByteGroup group) {
-  return first_lane((group == '"') | (group == '\\'));
+// ends or has an escape), from lane skip on: kByteGroup when it holds none.
+inline std::size_t plain_string_bytes(ByteGroup group, std::size_t skip = 0) {
+  return first_lane((group == '"') | (group == '\\'), skip);
 }
 
 // The same, up to a byte from 80h on too: the start or part of a UTF-8
@@ -48,11 +55,37 @@ inline std::size_t plain_text_bytes(ByteGroup group) {
   return first_lane((group == '"') | (group == '\\') | (group >= 0x80));
 }
 
-// The bytes before the first one of a group that is not plain to the
-// splitter of a line: a blank (space, tab, CR, VT, FF), a '#' or a quote.
-inline std::size_t plain_token_bytes(ByteGroup group) {
+// The first byte of a group, from lane skip on, that is not plain to the
+// splitter of a line: a blank (space, tab, CR, VT, FF), a '#' or a quote;
+// kByteGroup when there is none.
+inline std::size_t plain_token_bytes(ByteGroup group, std::size_t skip = 0) {
   const auto control_blank = (group >= '\t') & (group <= '\r') & (group != '\n');
-  return first_lane((group == ' ') | control_blank | (group == '#') | (group == '"'));
+  return first_lane((group == ' ') | control_blank | (group == '#') | (group == '"'), skip);
+}
+
+// The first byte of a group, from lane skip on, that is not a byte of a
+// call name (a to z, 0 to 9, '_'); kByteGroup when there is none.
+inline std::size_t name_bytes(ByteGroup group, std::size_t skip = 0) {
+  const auto letter = (group >= 'a') & (group <= 'z');
+  const auto digit = (group >= '0') & (group <= '9');
+  return first_lane(~(letter | digit | (group == '_')), skip);
+}
+
+// The position of the first byte from i on that find_in (a group's search)
+// finds, or the end of text. The last bytes of a text of a group's size or
+// more are searched in its last group, from the lane of i on.
+template <typename Find>
+[[gnu::always_inline]] inline std::size_t find_from(std::string_view text, std::size_t i, Find find_in) {
+  const std::size_t size = text.size();
+  while (i + kByteGroup <= size) {
+    const std::size_t found = find_in(load_group(text.data() + i), 0);
+    if (found != kByteGroup) return i + found;
+    i += kByteGroup;
+  }
+  if (i == size || size < kByteGroup) return i;
+  const std::size_t last = size - kByteGroup;
+  const std::size_t found = find_in(load_group(text.data() + last), i - last);
+  return found == kByteGroup ? size : last + found;
 }
 
 // The bytes of a group as words, 0 to 255, written at out: all sixteen,

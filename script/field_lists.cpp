@@ -258,6 +258,51 @@ bool read_int_items(std::string_view value, bool as_text, std::vector<std::int16
   return true;
 }
 
+// The strings are read by read_string, the numbers here; a string's fault
+// is dropped with the rest, since the general reading finds it again.
+std::size_t read_plain_int_items(std::string_view rest, bool as_text,
+                                 std::vector<std::int16_t>& array) {
+  const std::size_t held = array.size();
+  std::size_t pos = 0;
+  {
+    WordCursor words(array, rest.size());
+    LineFault ignored;
+    const std::size_t size = rest.size();
+    while (pos < size && !is_blank(rest[pos])) {
+      if (rest[pos] == '"') {
+        pos = read_string(rest, pos, as_text, words, ignored);
+        if (pos == kFault) break;
+      } else {
+        const bool negative = rest[pos] == '-';
+        std::size_t at = negative ? pos + 1 : pos;
+        const std::size_t digits = at;
+        unsigned magnitude = 0;
+        for (; at < size && at - digits < kMostPlainDigits; ++at) {
+          const unsigned digit = static_cast<unsigned char>(rest[at]) - static_cast<unsigned>('0');
+          if (digit > 9) break;
+          magnitude = magnitude * 10 + digit;
+        }
+        const auto most = static_cast<unsigned>(negative ? -kWordMin : kWordMax);
+        if (at == digits || magnitude > most) {
+          pos = kFault;
+          break;
+        }
+        words.put(static_cast<std::int16_t>(static_cast<std::uint16_t>(negative ? 0x10000u - magnitude : magnitude)));
+        pos = at;
+      }
+      if (pos == size || is_blank(rest[pos])) break;
+      // A comma, and an item behind it.
+      if (rest[pos] != ',' || pos + 1 == size || is_blank(rest[pos + 1]) || rest[pos + 1] == ',') {
+        pos = kFault;
+        break;
+      }
+      ++pos;
+    }
+  }
+  if (pos == kFault) array.resize(held);
+  return pos;
+}
+
 // An item and its comma take at least two characters. The plain items go
 // eight bytes at a time (read_plain_items), the others one by one.
 bool read_points(std::string_view value, std::vector<std::int16_t>& array, LineFault& fault) {

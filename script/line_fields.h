@@ -41,6 +41,7 @@ struct LineFields {
   // it may make the call a text call, and int= is then read again.
   std::optional<std::string_view> int_value = std::nullopt;
   bool int_as_text = false;
+  std::int16_t int_sub = 0;  // the sub-function when int= was read
 };
 
 }  // namespace psdrv::script

@@ -23,16 +23,15 @@ constexpr CharClasses kCharClasses;
 CharClass class_of(char c) { return kCharClasses.of[static_cast<unsigned char>(c)]; }
 
 // skip_string, inlined into the splitter, whose loop is the hot one of
-// every line.
-// The plain bytes of the string are passed over a group at a time.
+// every line. The plain bytes of the string are passed over a group at a
+// time.
 [[gnu::always_inline]] inline std::size_t string_end(std::string_view text, std::size_t pos) {
   const std::size_t size = text.size();
   std::size_t i = pos + 1;
   while (i < size) {
-    if (i + kByteGroup <= size) {
-      const std::size_t plain = plain_string_bytes(load_group(text.data() + i));
-      i += plain;
-      if (plain == kByteGroup) continue;
+    if (size >= kByteGroup) {
+      i = find_from(text, i, [](ByteGroup group, std::size_t skip) { return plain_string_bytes(group, skip); });
+      if (i == size) break;
     }
     if (text[i] == '\\' && i + 1 < size) {
       i += 2;
@@ -70,10 +69,8 @@ bool split_line(std::string_view line, std::vector<std::string_view>& tokens, Li
     const std::size_t start = i;
     CharClass next = kPlain;
     while (i < size) {
-      while (i + kByteGroup <= size) {
-        const std::size_t plain = plain_token_bytes(load_group(line.data() + i));
-        i += plain;
-        if (plain != kByteGroup) break;
+      if (size >= kByteGroup) {
+        i = find_from(line, i, [](ByteGroup group, std::size_t skip) { return plain_token_bytes(group, skip); });
       }
       while (i < size && (next = class_of(line[i])) == kPlain) ++i;
       if (i == size || next != kQuote) break;

@@ -20,6 +20,7 @@
 #include "call_lookup.h"
 #include "call_names.h"
 #include "call_script.h"
+#include "common_lines.h"
 #include "field_lists.h"
 #include "line_fault.h"
 #include "line_fields.h"
@@ -78,13 +79,14 @@ bool read_sub(std::string_view value, LineFields& line, LineFault& fault) {
 // The strings of the text calls are text, those of the others names.
 bool read_int(std::string_view value, LineFields& line, LineFault& fault) {
   line.int_value = value;
+  line.int_sub = line.call.sub_function;
   line.int_as_text = is_text_call(line.call.opcode, line.call.sub_function);
   return read_int_items(value, line.int_as_text, line.call.int_in, fault);
 }
 
 // int= read again as text, when a sub= behind it made the call a text call.
 bool read_int_as_text(LineFields& line, LineFault& fault) {
-  if (!line.int_value || line.int_as_text ||
+  if (!line.int_value || line.int_as_text || line.int_sub == line.call.sub_function ||
       !is_text_call(line.call.opcode, line.call.sub_function)) {
     return true;
   }
@@ -170,7 +172,8 @@ std::size_t field_kind(std::string_view token, std::string_view& value, LineFaul
   const std::string_view key = token.substr(0, eq);
   value = token.substr(eq + 1);
   for (std::size_t kind = 0; kind < std::size(kFields); ++kind) {
-    if (kFields[kind].name == key) return kind;
+    const std::string_view name = kFields[kind].name;
+    if (name.size() == key.size() && name[0] == key[0] && name == key) return kind;
   }
   fail(fault,
        "unknown field " + quoted(key) + " (the fields are " + field_choices() +
@@ -249,15 +252,22 @@ std::uint16_t ScriptCall::pts_in_count() const {
   return pts_count ? *pts_count : static_cast<std::uint16_t>(pts_in.size() / 2);
 }
 
-bool ScriptLineReader::read(std::string_view line, int line_number, ScriptCall& call,
-                            std::optional<ScriptError>& error) {
+bool read_line_generally(std::string_view line, int line_number, ScriptCall& call,
+                         std::vector<std::string_view>& tokens, std::optional<ScriptError>& error) {
   LineFault fault;
-  if (split_line(line, tokens_, fault)) {
-    if (tokens_.empty()) return false;
-    if (read_line(tokens_, line_number, call, fault)) return true;
+  if (split_line(line, tokens, fault)) {
+    if (tokens.empty()) return false;
+    if (read_line(tokens, line_number, call, fault)) return true;
   }
   error = ScriptError{line_number, describe(fault, line)};
   return false;
+}
+
+// The common lines in one pass; the others, and every fault, the general way.
+bool ScriptLineReader::read(std::string_view line, int line_number, ScriptCall& call,
+                            std::optional<ScriptError>& error) {
+  if (read_common_line(line, line_number, call)) return true;
+  return read_line_generally(line, line_number, call, tokens_, error);
 }
 
 }  // namespace psdrv::script
