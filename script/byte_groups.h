@@ -6,6 +6,7 @@
 // (kDigitGroup below).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,17 @@
 namespace psdrv::script {
 
 inline constexpr std::size_t kByteGroup = 16;
+
+// Bytes read as a number with the first byte lowest, whatever the machine's
+// order, so that the lanes and digits below count from the low end.
+template <typename Word>
+inline Word first_byte_lowest(Word word) {
+  if constexpr (std::endian::native == std::endian::big) {
+    if constexpr (sizeof word == 8) return __builtin_bswap64(word);
+    if constexpr (sizeof word == 4) return __builtin_bswap32(word);
+  }
+  return word;
+}
 
 using ByteGroup = unsigned char __attribute__((vector_size(kByteGroup)));
 using WordGroup = std::int16_t __attribute__((vector_size(2 * kByteGroup)));
@@ -32,6 +44,8 @@ inline std::size_t first_lane(Lanes lanes, std::size_t skip = 0) {
   std::uint64_t halves[2];
   static_assert(sizeof lanes == sizeof halves);
   std::memcpy(halves, &lanes, sizeof halves);
+  halves[0] = first_byte_lowest(halves[0]);
+  halves[1] = first_byte_lowest(halves[1]);
   if (skip >= 8) {
     halves[0] = 0;
     halves[1] &= ~std::uint64_t{0} << (8 * (skip - 8));
@@ -118,18 +132,28 @@ inline DigitGroupMarks mark_digit_group(const char* at) {
   DigitGroupMarks marks;
   std::memcpy(&marks.commas, &commas, sizeof marks.commas);
   std::memcpy(&marks.other, &other, sizeof marks.other);
-  marks.commas &= kHighBits;
-  marks.other &= kHighBits;
+  marks.commas = first_byte_lowest(marks.commas) & kHighBits;
+  marks.other = first_byte_lowest(marks.other) & kHighBits;
   return marks;
 }
 
 // The value of the count digits at at (1 to 8; kDigitGroup bytes must be
 // there). They are moved to the top of a word, with 0 bytes before them,
 // and combined in pairs, fours and eights; what follows them is shifted out.
+// Up to four digits, the most of a coordinate, take a shorter way in 32 bits.
 inline std::uint32_t digit_group_value(const char* at, std::size_t count) {
+  if (count <= 4) {
+    std::uint32_t v;
+    std::memcpy(&v, at, sizeof v);
+    v = first_byte_lowest(v);
+    v = (v - 0x30303030u) << (8 * (4 - count));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FFu;
+    return (v & 0xFFu) * 100 + (v >> 16);
+  }
   constexpr std::uint64_t kZeros = 0x3030303030303030u;
   std::uint64_t v;
   std::memcpy(&v, at, sizeof v);
+  v = first_byte_lowest(v);
   v = (v - kZeros) << (8 * (kDigitGroup - count));
   v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
   v = ((v * (100 * (std::uint64_t{1} << 16) + 1)) >> 16) & 0x0000FFFF0000FFFFu;

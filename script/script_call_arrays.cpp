@@ -5,12 +5,12 @@
 namespace psdrv::script {
 namespace {
 
-// The words listed, then 0 up to the count.
+// The words listed, then 0 up to the count (which is never below what is
+// listed): one copy, and the zeros only where the count asks for more.
 void fill_array(std::vector<std::int16_t>& array, const std::vector<std::int16_t>& listed,
                 std::size_t count) {
-  array.resize(count);
-  std::copy(listed.begin(), listed.end(), array.begin());
-  std::fill(array.begin() + static_cast<std::ptrdiff_t>(listed.size()), array.end(), 0);
+  array.assign(listed.begin(), listed.end());
+  if (count != listed.size()) array.resize(count, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Character codes as the body of a PostScript string.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -78,6 +79,10 @@ inline int append_plain_run(char*& out, const std::int16_t* codes) {
   std::memcpy(out, &bytes, sizeof bytes);
   std::uint64_t lanes[2];
   std::memcpy(lanes, &plain, sizeof lanes);
+  if constexpr (std::endian::native == std::endian::big) {
+    lanes[0] = __builtin_bswap64(lanes[0]);  // the first code's lane lowest
+    lanes[1] = __builtin_bswap64(lanes[1]);
+  }
   // Sixteen bits a code: the first code that is not plain.
   int run = kPlainGroup;
   if (lanes[0] != ~std::uint64_t{0}) {
