@@ -1,6 +1,7 @@
 // The host's reading of call scripts, without the driver: each workload's
 // script read whole from its file as psdrv reads it (ScriptReader in
-// blocks), and single lines of the kinds the workloads are made of, read
+// blocks), once as the check that counts the calls and once as the reading
+// that makes them, and single lines of the kinds the workloads are made of, read
 // from memory. psdrv reads every script twice; what is left of psdrv's time
 // beside the driver's is mostly these readings.
 #include <benchmark/benchmark.h>
@@ -54,12 +55,15 @@ const std::string& script_path(Workload workload) {
   return found->second;
 }
 
-void BM_ReadScript(benchmark::State& bench, Workload workload) {
+// check: the first reading of psdrv, which checks the lines without
+// keeping their words; else the second, which makes the calls.
+void BM_ReadScript(benchmark::State& bench, Workload workload, bool check) {
   const std::string& path = script_path(workload);
   std::int64_t lines = 0;
   for (auto _ : bench) {
     std::ifstream in(path, std::ios::binary);
     ScriptReader reader(in);
+    if (check) reader.check_only();
     ScriptCall call;
     while (reader.next(call)) benchmark::DoNotOptimize(call.int_in.data());
     if (reader.error() || reader.read_failed()) bench.SkipWithError("the script did not read");
@@ -117,7 +121,10 @@ void BM_ReadLine(benchmark::State& bench, const char* line) {
   for (Workload w : kWorkloads) {
     if (is_image(w)) continue;  // a handful of lines: the driver reads the picture
     benchmark::RegisterBenchmark((std::string("ReadScript/") + workload_name(w)).c_str(),
-                                 BM_ReadScript, w)
+                                 BM_ReadScript, w, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("CheckScript/") + workload_name(w)).c_str(),
+                                 BM_ReadScript, w, true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("ReadBlocks/") + workload_name(w)).c_str(),
                                  BM_ReadBlocks, w)

@@ -63,7 +63,12 @@ std::size_t points_end(std::string_view line, std::size_t at) {
 
 }  // namespace
 
-bool read_common_line(std::string_view line, int line_number, ScriptCall& call) {
+namespace {
+
+// With kKeepWords the words go into the call's arrays; without, they are
+// only counted, for the checks of their number.
+template <bool kKeepWords>
+bool common_line(std::string_view line, int line_number, ScriptCall& call) {
   const std::size_t size = line.size();
   std::size_t i = 0;
   while (i < size && is_blank(line[i])) ++i;
@@ -88,6 +93,8 @@ bool read_common_line(std::string_view line, int line_number, ScriptCall& call) 
   call.pts_count.reset();
   call.handle.reset();
 
+  std::size_t words = 0;
+  std::size_t coordinates = 0;
   bool seen_int = false;
   bool seen_pts = false;
   for (;;) {
@@ -97,8 +104,14 @@ bool read_common_line(std::string_view line, int line_number, ScriptCall& call) 
     if (!seen_int && field == kInt) {
       seen_int = true;
       i += kFieldBytes;
-      const std::size_t length = read_plain_int_items(
-          line.substr(i), is_text_call(call.opcode, call.sub_function), call.int_in);
+      const bool as_text = is_text_call(call.opcode, call.sub_function);
+      std::size_t length = kFault;
+      if constexpr (kKeepWords) {
+        length = read_plain_int_items(line.substr(i), as_text, call.int_in);
+        words = call.int_in.size();
+      } else {
+        length = check_plain_int_items(line.substr(i), as_text, words);
+      }
       if (length == kFault) return false;
       i += length;
     } else if (!seen_pts && field == kPts) {
@@ -106,15 +119,31 @@ bool read_common_line(std::string_view line, int line_number, ScriptCall& call) 
       i += kFieldBytes;
       const std::size_t end = points_end(line, i);
       if (end == std::string_view::npos) return false;
-      LineFault ignored;
-      if (!read_points(line.substr(i, end - i), call.pts_in, ignored)) return false;
+      const std::string_view value = line.substr(i, end - i);
+      if constexpr (kKeepWords) {
+        LineFault ignored;
+        if (!read_points(value, call.pts_in, ignored)) return false;
+        coordinates = call.pts_in.size();
+      } else {
+        if (!check_points(value, coordinates)) return false;
+      }
       i = end;
     } else {
       return false;
     }
   }
-  return call.int_in.size() <= static_cast<std::size_t>(kCountMax) &&
-         call.pts_in.size() / 2 <= static_cast<std::size_t>(kCountMax);
+  return words <= static_cast<std::size_t>(kCountMax) &&
+         coordinates / 2 <= static_cast<std::size_t>(kCountMax);
+}
+
+}  // namespace
+
+bool read_common_line(std::string_view line, int line_number, ScriptCall& call) {
+  return common_line<true>(line, line_number, call);
+}
+
+bool check_common_line(std::string_view line, int line_number, ScriptCall& call) {
+  return common_line<false>(line, line_number, call);
 }
 
 }  // namespace psdrv::script

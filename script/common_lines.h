@@ -25,6 +25,11 @@ namespace psdrv::script {
 // any other line.
 bool read_common_line(std::string_view line, int line_number, ScriptCall& call);
 
+// As read_common_line, for a check: the same lines are taken and refused,
+// and the call is the same but for its words, which are counted, not kept
+// (int_in and pts_in are left empty).
+bool check_common_line(std::string_view line, int line_number, ScriptCall& call);
+
 // The general reading alone, as ScriptLineReader::read gives it, for the
 // checks that both readings agree; tokens is its room for a line's tokens.
 bool read_line_generally(std::string_view line, int line_number, ScriptCall& call,

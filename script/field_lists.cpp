@@ -42,9 +42,25 @@ class WordCursor {
   // The words the array holds, those written included.
   std::size_t count() const { return static_cast<std::size_t>(at_ - words_.data()); }
 
+  static constexpr bool kKeepsWords = true;
+
  private:
   std::vector<std::int16_t>& words_;
   std::int16_t* at_;
+};
+
+// The same readings, for a check that only counts the words: what a value
+// gives, and where it is wrong, is the same either way.
+class WordCount {
+ public:
+  void put(std::int16_t) { ++count_; }
+  void put_group(ByteGroup, std::size_t count) { count_ += count; }
+  std::size_t count() const { return count_; }
+
+  static constexpr bool kKeepsWords = false;
+
+ private:
+  std::size_t count_ = 0;
 };
 
 // The code page 437 code of the UTF-8 character that starts at text[pos], a
@@ -77,9 +93,9 @@ class WordCursor {
 // returns the position behind the closing quote, or kFault with the fault
 // at the escape that is wrong. Inlined into the list reader: its loop is
 // the hot one of every text call.
+template <typename Words>
 [[gnu::always_inline]] inline std::size_t read_string(std::string_view text, std::size_t pos,
-                                                   bool as_text, WordCursor& words,
-                                                   LineFault& fault) {
+                                                   bool as_text, Words& words, LineFault& fault) {
   const std::size_t open = pos++;  // the opening quote
   while (pos < text.size() && text[pos] != '"') {
     // The plain bytes of a group, each its own word.
@@ -163,8 +179,9 @@ std::size_t fail_item(std::string_view value, std::size_t pos, ListKind kind, st
 
 // Reads a number item that is not a plain decimal within the word range,
 // through word_in, which says what is wrong with it; see read_word_item.
+template <typename Words>
 [[gnu::noinline]] std::size_t read_other_item(std::string_view value, std::size_t pos,
-                                              ListKind kind, WordCursor& words, LineFault& fault) {
+                                              ListKind kind, Words& words, LineFault& fault) {
   const std::size_t end = std::min(value.find(',', pos), value.size());
   const std::string_view item = value.substr(pos, end - pos);
   if (item.empty()) {
@@ -181,8 +198,9 @@ std::size_t fail_item(std::string_view value, std::size_t pos, ListKind kind, st
 // comma or the end, appends its word and returns where it ends, or kFault.
 // A plain decimal within the word range, the item of nearly every script,
 // is read here in one step.
+template <typename Words>
 inline std::size_t read_word_item(std::string_view value, std::size_t pos, ListKind kind,
-                                  WordCursor& words, LineFault& fault) {
+                                  Words& words, LineFault& fault) {
   constexpr std::ptrdiff_t kPlainDigits = 5;
   const char* const begin = value.data();
   const char* const end = begin + value.size();
@@ -212,7 +230,10 @@ inline std::size_t read_word_item(std::string_view value, std::size_t pos, ListK
 // read in one step each, so that no item waits for the one before it to be
 // read; what it leaves (a sign, hexadecimal, a fault, the last bytes of the
 // value) read_word_item reads as before, with the same words.
-std::size_t read_plain_items(std::string_view value, std::size_t pos, WordCursor& words) {
+// A check that counts the words needs the value only of a number of five
+// digits, which may be beyond the range.
+template <typename Words>
+std::size_t read_plain_items(std::string_view value, std::size_t pos, Words& words) {
   const char* const text = value.data();
   const std::size_t size = value.size();
   std::size_t start = pos;  // of the item being read
@@ -223,6 +244,13 @@ std::size_t read_plain_items(std::string_view value, std::size_t pos, WordCursor
       const std::size_t comma = at + static_cast<std::size_t>(__builtin_ctzll(commas)) / 8;
       const std::size_t digits = comma - start;
       if (digits == 0 || digits > kMostPlainDigits || start + kDigitGroup > size) return start;
+      if constexpr (!Words::kKeepsWords) {
+        if (digits < kMostPlainDigits) {
+          words.put(0);
+          start = comma + 1;
+          continue;
+        }
+      }
       const std::uint32_t number = digit_group_value(text + start, digits);
       if (number > static_cast<std::uint32_t>(kWordMax)) return start;
       words.put(static_cast<std::int16_t>(static_cast<std::uint16_t>(number)));
@@ -230,6 +258,62 @@ std::size_t read_plain_items(std::string_view value, std::size_t pos, WordCursor
     }
   }
   return start;
+}
+
+// The strings are read by read_string, the numbers here; a string's fault
+// is dropped with the rest, since the general reading finds it again.
+template <typename Words>
+std::size_t plain_int_items(std::string_view rest, bool as_text, Words& words) {
+  LineFault ignored;
+  const std::size_t size = rest.size();
+  std::size_t pos = 0;
+  while (pos < size && !is_blank(rest[pos])) {
+    if (rest[pos] == '"') {
+      pos = read_string(rest, pos, as_text, words, ignored);
+      if (pos == kFault) return kFault;
+    } else {
+      const bool negative = rest[pos] == '-';
+      std::size_t at = negative ? pos + 1 : pos;
+      const std::size_t digits = at;
+      unsigned magnitude = 0;
+      for (; at < size && at - digits < kMostPlainDigits; ++at) {
+        const unsigned digit = static_cast<unsigned char>(rest[at]) - static_cast<unsigned>('0');
+        if (digit > 9) break;
+        magnitude = magnitude * 10 + digit;
+      }
+      const auto most = static_cast<unsigned>(negative ? -kWordMin : kWordMax);
+      if (at == digits || magnitude > most) return kFault;
+      words.put(static_cast<std::int16_t>(static_cast<std::uint16_t>(negative ? 0x10000u - magnitude : magnitude)));
+      pos = at;
+    }
+    if (pos == size || is_blank(rest[pos])) break;
+    // A comma, and an item behind it.
+    if (rest[pos] != ',' || pos + 1 == size || is_blank(rest[pos + 1]) || rest[pos + 1] == ',') {
+      return kFault;
+    }
+    ++pos;
+  }
+  return pos;
+}
+
+// An item and its comma take at least two characters. The plain items go
+// eight bytes at a time (read_plain_items), the others one by one.
+template <typename Words>
+bool points(std::string_view value, Words& words, LineFault& fault) {
+  if (value.empty()) return true;
+  std::size_t pos = 0;
+  while (true) {
+    pos = read_plain_items(value, pos, words);
+    const std::size_t end = read_word_item(value, pos, ListKind::kPoints, words, fault);
+    if (end == kFault) return false;
+    if (end == value.size()) break;
+    pos = end + 1;
+  }
+  if (words.count() % 2 != 0) {
+    return fail(fault, "x,y pairs are needed, but " + std::to_string(words.count()) +
+                           (words.count() == 1 ? " number is given" : " numbers are given"));
+  }
+  return true;
 }
 
 }  // namespace
@@ -258,69 +342,36 @@ bool read_int_items(std::string_view value, bool as_text, std::vector<std::int16
   return true;
 }
 
-// The strings are read by read_string, the numbers here; a string's fault
-// is dropped with the rest, since the general reading finds it again.
 std::size_t read_plain_int_items(std::string_view rest, bool as_text,
                                  std::vector<std::int16_t>& array) {
   const std::size_t held = array.size();
-  std::size_t pos = 0;
+  std::size_t length = kFault;
   {
     WordCursor words(array, rest.size());
-    LineFault ignored;
-    const std::size_t size = rest.size();
-    while (pos < size && !is_blank(rest[pos])) {
-      if (rest[pos] == '"') {
-        pos = read_string(rest, pos, as_text, words, ignored);
-        if (pos == kFault) break;
-      } else {
-        const bool negative = rest[pos] == '-';
-        std::size_t at = negative ? pos + 1 : pos;
-        const std::size_t digits = at;
-        unsigned magnitude = 0;
-        for (; at < size && at - digits < kMostPlainDigits; ++at) {
-          const unsigned digit = static_cast<unsigned char>(rest[at]) - static_cast<unsigned>('0');
-          if (digit > 9) break;
-          magnitude = magnitude * 10 + digit;
-        }
-        const auto most = static_cast<unsigned>(negative ? -kWordMin : kWordMax);
-        if (at == digits || magnitude > most) {
-          pos = kFault;
-          break;
-        }
-        words.put(static_cast<std::int16_t>(static_cast<std::uint16_t>(negative ? 0x10000u - magnitude : magnitude)));
-        pos = at;
-      }
-      if (pos == size || is_blank(rest[pos])) break;
-      // A comma, and an item behind it.
-      if (rest[pos] != ',' || pos + 1 == size || is_blank(rest[pos + 1]) || rest[pos + 1] == ',') {
-        pos = kFault;
-        break;
-      }
-      ++pos;
-    }
+    length = plain_int_items(rest, as_text, words);
   }
-  if (pos == kFault) array.resize(held);
-  return pos;
+  if (length == kFault) array.resize(held);
+  return length;
 }
 
-// An item and its comma take at least two characters. The plain items go
-// eight bytes at a time (read_plain_items), the others one by one.
+std::size_t check_plain_int_items(std::string_view rest, bool as_text, std::size_t& words) {
+  WordCount count;
+  const std::size_t length = plain_int_items(rest, as_text, count);
+  words = count.count();
+  return length;
+}
+
 bool read_points(std::string_view value, std::vector<std::int16_t>& array, LineFault& fault) {
   WordCursor words(array, (value.size() + 1) / 2);
-  if (value.empty()) return true;
-  std::size_t pos = 0;
-  while (true) {
-    pos = read_plain_items(value, pos, words);
-    const std::size_t end = read_word_item(value, pos, ListKind::kPoints, words, fault);
-    if (end == kFault) return false;
-    if (end == value.size()) break;
-    pos = end + 1;
-  }
-  if (words.count() % 2 != 0) {
-    return fail(fault, "x,y pairs are needed, but " + std::to_string(words.count()) +
-                           (words.count() == 1 ? " number is given" : " numbers are given"));
-  }
-  return true;
+  return points(value, words, fault);
+}
+
+bool check_points(std::string_view value, std::size_t& words) {
+  WordCount count;
+  LineFault ignored;
+  const bool good = points(value, count, ignored);
+  words = count.count();
+  return good;
 }
 
 std::size_t read_string_words(std::string_view value, std::vector<std::int16_t>& words,

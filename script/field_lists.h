@@ -35,6 +35,12 @@ std::size_t read_plain_int_items(std::string_view rest, bool as_text,
 // pts=X,Y,...: numbers only, in pairs, appended to array.
 bool read_points(std::string_view value, std::vector<std::int16_t>& array, LineFault& fault);
 
+// The same readings for a check that keeps no words: the bytes of the value
+// (kFault as above) and whether it is good, and how many words it gives
+// into words. They take and refuse exactly what the readings above do.
+std::size_t check_plain_int_items(std::string_view rest, bool as_text, std::size_t& words);
+bool check_points(std::string_view value, std::size_t& words);
+
 // The string that starts at value[0] (an opening quote), its bytes
 // appended to words; returns the position behind its closing quote, or
 // kFault.

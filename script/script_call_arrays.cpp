@@ -5,12 +5,16 @@
 namespace psdrv::script {
 namespace {
 
-// The words listed, then 0 up to the count (which is never below what is
-// listed): one copy, and the zeros only where the count asks for more.
+// The words listed, then 0 up to the count. Plain loops: the arrays are
+// mostly a word or two long, where a call of memmove and memset costs more
+// than the words.
 void fill_array(std::vector<std::int16_t>& array, const std::vector<std::int16_t>& listed,
                 std::size_t count) {
-  array.assign(listed.begin(), listed.end());
-  if (count != listed.size()) array.resize(count, 0);
+  array.resize(count);
+  const std::size_t copied = std::min(listed.size(), count);
+  std::int16_t* const out = array.data();
+  for (std::size_t i = 0; i < copied; ++i) out[i] = listed[i];
+  for (std::size_t i = copied; i < count; ++i) out[i] = 0;
 }
 
 }  // namespace

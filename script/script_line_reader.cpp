@@ -270,4 +270,10 @@ bool ScriptLineReader::read(std::string_view line, int line_number, ScriptCall& 
   return read_line_generally(line, line_number, call, tokens_, error);
 }
 
+bool ScriptLineReader::check(std::string_view line, int line_number, ScriptCall& call,
+                             std::optional<ScriptError>& error) {
+  if (check_common_line(line, line_number, call)) return true;
+  return read_line_generally(line, line_number, call, tokens_, error);
+}
+
 }  // namespace psdrv::script

@@ -77,7 +77,9 @@ bool ScriptReader::next(ScriptCall& call) {
   std::string_view line;
   while (next_line(line)) {
     ++line_number_;
-    if (lines_.read(line, line_number_, call, error_)) {
+    const bool made = check_only_ ? lines_.check(line, line_number_, call, error_)
+                                  : lines_.read(line, line_number_, call, error_);
+    if (made) {
       ++calls_;
       return true;
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,59 @@ TEST(ReadingGroups, AFaultInAStringIsPlacedAsBefore) {
             "\\xHH in a string gives any byte");
   EXPECT_EQ(read_line("graphic_text int=\"" + plain + "\\").error,
             "field int=, column 18: unterminated string");
+}
+
+// psdrv's first reading only checks: the same calls, the same counts of
+// them and the same fault, with the words left out where it can tell them
+// good without keeping them.
+TEST(ReadingGroups, TheCheckFindsTheCallsAndTheFaultOfTheReading) {
+  const std::string good =
+      "open_workstation int=1,1,1,1,1,1,1,1,1,2,0,0,\"OUT.PS\",0\n"
+      "graphic_text int=\"caf\xc3\xa9 \\\"quoted\\\" back\\\\slash\" pts=150,200\n"
+      "  polyline   pts=1,2,3,4,65535,0,54321,1 # a comment\n"
+      "polyline pts=1,2,00003,4,-5,6,0x10,8\n"
+      "escape sub=25 int=\"x\",13,10 nint=40\n"
+      "# nothing\n"
+      "11 sub=4 pts=10,10,0,0,5,0\n"
+      "set_text_face int=1\n";
+  for (int faulty_line = 0; faulty_line <= 8; ++faulty_line) {
+    // The good script, and with each of its lines turned faulty.
+    std::string text;
+    std::size_t at = 0;
+    for (int line = 1; at < good.size(); ++line) {
+      const std::size_t end = good.find('\n', at);
+      std::string one = good.substr(at, end - at);
+      if (line == faulty_line) one += line % 2 == 0 ? ",\"" : " pts=1";
+      text += one + "\n";
+      at = end + 1;
+    }
+    std::istringstream read_in(text);
+    std::istringstream check_in(text);
+    ScriptReader reader(read_in);
+    ScriptReader checker(check_in);
+    checker.check_only();
+    ScriptCall read;
+    ScriptCall checked;
+    for (;;) {
+      const bool more = reader.next(read);
+      ASSERT_EQ(checker.next(checked), more) << text;
+      if (!more) break;
+      EXPECT_EQ(checked.line, read.line);
+      EXPECT_EQ(checked.opcode, read.opcode);
+      EXPECT_EQ(checked.sub_function, read.sub_function);
+      EXPECT_EQ(checked.int_count, read.int_count);
+      EXPECT_EQ(checked.pts_count, read.pts_count);
+    }
+    EXPECT_EQ(checker.calls(), reader.calls());
+    if (faulty_line == 0) {
+      EXPECT_EQ(reader.calls(), 7) << (reader.error() ? reader.error()->message : "");
+    }
+    ASSERT_EQ(checker.error().has_value(), reader.error().has_value()) << text;
+    if (reader.error()) {
+      EXPECT_EQ(checker.error()->line, reader.error()->line);
+      EXPECT_EQ(checker.error()->message, reader.error()->message);
+    }
+  }
 }
 
 TEST(ReadingGroups, TheLookUpsGiveWhatTheListsGive) {
