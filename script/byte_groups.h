@@ -37,6 +37,28 @@ inline ByteGroup load_group(const char* at) {
   return group;
 }
 
+// The lanes of a comparison's result that are set, a bit each, lane 0 the
+// lowest: one instruction where the machine has it (SSE2, every x86-64),
+// else the high bits of each half gathered by a multiplication.
+template <typename Lanes>
+inline std::uint32_t lane_bits(Lanes lanes) {
+  static_assert(sizeof lanes == kByteGroup);
+#if defined(__SSE2__)
+  using Chars = char __attribute__((vector_size(kByteGroup)));
+  Chars chars;
+  std::memcpy(&chars, &lanes, sizeof chars);
+  return static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(chars));
+#else
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  const auto bits = [](std::uint64_t half) {
+    return static_cast<std::uint32_t>(((first_byte_lowest(half) & kHighBits) * 0x0002040810204081u) >> 56);
+  };
+  return bits(halves[0]) | bits(halves[1]) << 8;
+#endif
+}
+
 // The first lane of a comparison's result that is set, from lane skip on
 // (0 to 15); kByteGroup when none is.
 template <typename Lanes>
@@ -135,6 +157,27 @@ inline DigitGroupMarks mark_digit_group(const char* at) {
   marks.commas = first_byte_lowest(marks.commas) & kHighBits;
   marks.other = first_byte_lowest(marks.other) & kHighBits;
   return marks;
+}
+
+// Sixty-four bytes of a list at once, a bit a byte (bit 0 the first byte):
+// its commas, and the bytes that are neither digits nor commas.
+inline constexpr std::size_t kDigitBlock = 64;
+
+struct DigitBlockMarks {
+  std::uint64_t commas = 0;
+  std::uint64_t other = 0;
+};
+
+inline DigitBlockMarks mark_digit_block(const char* at) {
+  DigitBlockMarks block;
+  for (std::size_t group = 0; group < kDigitBlock / kByteGroup; ++group) {
+    const ByteGroup bytes = load_group(at + group * kByteGroup);
+    const std::uint64_t commas = lane_bits(bytes == ',');
+    const std::uint64_t digits = lane_bits((bytes >= '0') & (bytes <= '9'));
+    block.commas |= commas << (group * kByteGroup);
+    block.other |= (~(commas | digits) & 0xFFFFu) << (group * kByteGroup);
+  }
+  return block;
 }
 
 // The value of the count digits at at (1 to 8; kDigitGroup bytes must be

@@ -226,35 +226,51 @@ inline std::size_t read_word_item(std::string_view value, std::size_t pos, ListK
 // Reads the items from the one that starts at value[pos] on, as long as
 // they are plain decimals of 1 to 5 digits within the word range, each
 // followed by a comma, and returns where the first item it leaves starts.
-// The commas of eight bytes are found at once and the numbers between them
-// read in one step each, so that no item waits for the one before it to be
-// read; what it leaves (a sign, hexadecimal, a fault, the last bytes of the
-// value) read_word_item reads as before, with the same words.
-// A check that counts the words needs the value only of a number of five
-// digits, which may be beyond the range.
+// The commas of sixty-four bytes are found at once, then those of eight,
+// and the numbers between them read in one step each, so that no item
+// waits for the one before it to be read; what it leaves (a sign,
+// hexadecimal, a fault, the last bytes of the value) read_word_item reads
+// as before, with the same words. A check that counts the words needs the
+// value only of a number of five digits, which may be beyond the range.
 template <typename Words>
-std::size_t read_plain_items(std::string_view value, std::size_t pos, Words& words) {
+[[gnu::always_inline]] inline std::size_t read_plain_items(std::string_view value, std::size_t pos,
+                                                        Words& words) {
   const char* const text = value.data();
   const std::size_t size = value.size();
   std::size_t start = pos;  // of the item being read
-  for (std::size_t at = pos; at + kDigitGroup <= size; at += kDigitGroup) {
+  // The item that ends at the comma at text[comma]; false where the
+  // careful reading must take it.
+  const auto item_to = [&](std::size_t comma) {
+    const std::size_t digits = comma - start;
+    if (digits == 0 || digits > kMostPlainDigits || start + kDigitGroup > size) return false;
+    if constexpr (!Words::kKeepsWords) {
+      if (digits < kMostPlainDigits) {
+        words.put(0);
+        start = comma + 1;
+        return true;
+      }
+    }
+    const std::uint32_t number = digit_group_value(text + start, digits);
+    if (number > static_cast<std::uint32_t>(kWordMax)) return false;
+    words.put(static_cast<std::int16_t>(static_cast<std::uint16_t>(number)));
+    start = comma + 1;
+    return true;
+  };
+  std::size_t at = pos;
+  for (; at + kDigitBlock <= size; at += kDigitBlock) {
+    const DigitBlockMarks marks = mark_digit_block(text + at);
+    // The commas before the first byte that is neither digit nor comma.
+    const std::uint64_t commas = marks.other == 0 ? marks.commas : marks.commas & ((marks.other & -marks.other) - 1);
+    for (std::uint64_t left = commas; left != 0; left &= left - 1) {
+      if (!item_to(at + static_cast<std::size_t>(__builtin_ctzll(left)))) return start;
+    }
+    if (marks.other != 0) return start;
+  }
+  for (; at + kDigitGroup <= size; at += kDigitGroup) {
     const DigitGroupMarks marks = mark_digit_group(text + at);
     if (marks.other != 0) break;
     for (std::uint64_t commas = marks.commas; commas != 0; commas &= commas - 1) {
-      const std::size_t comma = at + static_cast<std::size_t>(__builtin_ctzll(commas)) / 8;
-      const std::size_t digits = comma - start;
-      if (digits == 0 || digits > kMostPlainDigits || start + kDigitGroup > size) return start;
-      if constexpr (!Words::kKeepsWords) {
-        if (digits < kMostPlainDigits) {
-          words.put(0);
-          start = comma + 1;
-          continue;
-        }
-      }
-      const std::uint32_t number = digit_group_value(text + start, digits);
-      if (number > static_cast<std::uint32_t>(kWordMax)) return start;
-      words.put(static_cast<std::int16_t>(static_cast<std::uint16_t>(number)));
-      start = comma + 1;
+      if (!item_to(at + static_cast<std::size_t>(__builtin_ctzll(commas)) / 8)) return start;
     }
   }
   return start;
@@ -262,8 +278,11 @@ std::size_t read_plain_items(std::string_view value, std::size_t pos, Words& wor
 
 // The strings are read by read_string, the numbers here; a string's fault
 // is dropped with the rest, since the general reading finds it again.
+// Inlined into each of its two callers, so that the cursor stays in
+// registers rather than in memory.
 template <typename Words>
-std::size_t plain_int_items(std::string_view rest, bool as_text, Words& words) {
+[[gnu::always_inline]] inline std::size_t plain_int_items(std::string_view rest, bool as_text,
+                                                       Words& words) {
   LineFault ignored;
   const std::size_t size = rest.size();
   std::size_t pos = 0;
@@ -299,7 +318,7 @@ std::size_t plain_int_items(std::string_view rest, bool as_text, Words& words) {
 // An item and its comma take at least two characters. The plain items go
 // eight bytes at a time (read_plain_items), the others one by one.
 template <typename Words>
-bool points(std::string_view value, Words& words, LineFault& fault) {
+[[gnu::always_inline]] inline bool points(std::string_view value, Words& words, LineFault& fault) {
   if (value.empty()) return true;
   std::size_t pos = 0;
   while (true) {
