@@ -171,9 +171,9 @@ HostSession::Outcome HostSession::run(CallSource& script, std::ostream* replies)
       document_open_ = false;
       tap_.end_document();
     }
-    if (progress_ != nullptr) {
-      progress_->update(++calls_made,
-                        pages_done_ + (document_open_ ? services_->pages_shown() : 0));
+    ++calls_made;
+    if (progress_ != nullptr && progress_->shown()) {
+      progress_->update(calls_made, pages_done_ + (document_open_ ? services_->pages_shown() : 0));
     }
 
     if (replies != nullptr && !calls.added()) {
