@@ -25,6 +25,20 @@ std::vector<std::int16_t>& words_of(ScriptCall& call, std::size_t at_least) {
   return words;
 }
 
+// The escape that turns a document, on the open's line, for messages; the
+// arrays keep their room. Out of the way of the calls that pass unchanged.
+[[gnu::cold, gnu::noinline]] void make_turn(ScriptCall& call) {
+  call.opcode = kOpcodeEscape;
+  call.sub_function = kEscOrientation;
+  call.int_in.assign(1, 1);
+  call.pts_in.clear();
+  call.int_count.reset();
+  call.pts_count.reset();
+  call.handle.reset();
+}
+
+[[gnu::cold, gnu::noinline]] void turn_orientation(ScriptCall& call) { words_of(call, 1)[0] = 1; }
+
 }  // namespace
 
 OverriddenCalls::OverriddenCalls(CallSource& calls, const Options& options)
@@ -37,14 +51,7 @@ bool OverriddenCalls::next(ScriptCall& call) {
   added_ = turn_next_;
   if (turn_next_) {
     turn_next_ = false;
-    // On the open's line, for messages; the arrays keep their room.
-    call.opcode = kOpcodeEscape;
-    call.sub_function = kEscOrientation;
-    call.int_in.assign(1, 1);
-    call.pts_in.clear();
-    call.int_count.reset();
-    call.pts_count.reset();
-    call.handle.reset();
+    make_turn(call);
     return true;
   }
   if (!calls_.next(call)) return false;
@@ -52,7 +59,7 @@ bool OverriddenCalls::next(ScriptCall& call) {
     override_open(call);
     turn_next_ = landscape_;
   } else if (landscape_ && call.opcode == kOpcodeEscape && call.sub_function == kEscOrientation) {
-    words_of(call, 1)[0] = 1;
+    turn_orientation(call);
   }
   return true;
 }

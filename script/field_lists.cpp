@@ -88,6 +88,23 @@ class WordCount {
   return true;
 }
 
+// The faults of a string, made out of the way of the loop that reads it:
+// each returns kFault.
+[[gnu::cold, gnu::noinline]] std::size_t fail_open_string(LineFault& fault, const char* quote) {
+  fail(fault, "unterminated string", quote);
+  return kFault;
+}
+
+[[gnu::cold, gnu::noinline]] std::size_t fail_hex_escape(LineFault& fault, const char* escape) {
+  fail(fault, "\\x in a string needs two hexadecimal digits", escape);
+  return kFault;
+}
+
+[[gnu::cold, gnu::noinline]] std::size_t fail_escape(LineFault& fault, char letter, const char* escape) {
+  fail(fault, "unknown escape " + quoted(std::string("\\") + letter) + " in a string", escape);
+  return kFault;
+}
+
 // Reads the string that starts at text[pos] (an opening quote) into words,
 // its characters as codes of code page 437 when as_text, else its bytes;
 // returns the position behind the closing quote, or kFault with the fault
@@ -114,35 +131,23 @@ template <typename Words>
       if (!read_character_code(text, pos, c, fault)) return kFault;
     } else if (c == '\\') {
       const char* const escape = text.data() + pos - 1;
-      if (pos >= text.size()) {
-        fail(fault, "unterminated string", text.data() + open);
-        return kFault;
-      }
+      if (pos >= text.size()) return fail_open_string(fault, text.data() + open);
       const char e = text[pos++];
       if (e == 'x') {
         const int high = pos < text.size() ? hex_digit(text[pos]) : -1;
         const int low = pos + 1 < text.size() ? hex_digit(text[pos + 1]) : -1;
-        if (high < 0 || low < 0) {
-          fail(fault, "\\x in a string needs two hexadecimal digits", escape);
-          return kFault;
-        }
+        if (high < 0 || low < 0) return fail_hex_escape(fault, escape);
         c = static_cast<unsigned char>(high * 16 + low);
         pos += 2;
       } else {
         const std::size_t known = kEscapeLetters.find(e);
-        if (known == std::string_view::npos) {
-          fail(fault, "unknown escape " + quoted(std::string("\\") + e) + " in a string", escape);
-          return kFault;
-        }
+        if (known == std::string_view::npos) return fail_escape(fault, e, escape);
         c = static_cast<unsigned char>(kEscapeBytes[known]);
       }
     }
     words.put(static_cast<std::int16_t>(c));
   }
-  if (pos >= text.size()) {
-    fail(fault, "unterminated string", text.data() + open);
-    return kFault;
-  }
+  if (pos >= text.size()) return fail_open_string(fault, text.data() + open);
   return pos + 1;
 }
 
@@ -315,6 +320,11 @@ template <typename Words>
   return pos;
 }
 
+[[gnu::cold, gnu::noinline]] bool fail_pairs(LineFault& fault, std::size_t numbers) {
+  return fail(fault, "x,y pairs are needed, but " + std::to_string(numbers) +
+                         (numbers == 1 ? " number is given" : " numbers are given"));
+}
+
 // An item and its comma take at least two characters. The plain items go
 // eight bytes at a time (read_plain_items), the others one by one.
 template <typename Words>
@@ -328,10 +338,7 @@ template <typename Words>
     if (end == value.size()) break;
     pos = end + 1;
   }
-  if (words.count() % 2 != 0) {
-    return fail(fault, "x,y pairs are needed, but " + std::to_string(words.count()) +
-                           (words.count() == 1 ? " number is given" : " numbers are given"));
-  }
+  if (words.count() % 2 != 0) return fail_pairs(fault, words.count());
   return true;
 }
 
