@@ -12,11 +12,22 @@ namespace {
 // that is none mostly meets an empty slot at once.
 constexpr std::size_t kSlots = 512;
 
-// Cheap and enough to spread the names: their length and four letters.
-std::size_t slot_of(const char* name, std::size_t n) {
-  const auto at = [name](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
-  return (n * 131 + at(0) * 31 + at(n / 2) * 7 + at(n - 1) * 3 + at(n * 3 / 4)) % kSlots;
+// The first eight bytes of a name (fewer, 0 behind them, for a shorter
+// one), which with its length pick its slot and tell most names apart.
+std::uint64_t head_of(const char* name, std::size_t n) {
+  std::uint64_t head = 0;
+  std::memcpy(&head, name, n < 8 ? n : 8);
+  return head;
 }
+
+std::size_t slot_of(std::uint64_t head, std::size_t n) {
+  return static_cast<std::size_t>(((head ^ n) * 0x9E3779B97F4A7C15u) >> 55) % kSlots;
+}
+
+struct Slot {
+  const CallName* entry = nullptr;  // null: an empty slot
+  std::uint64_t head = 0;
+};
 
 // What the opcodes below kOpcodes say of their strings.
 constexpr std::size_t kOpcodes = 256;
@@ -28,7 +39,7 @@ enum class TextOpcode : std::uint8_t {
 constexpr std::size_t kMostTextCalls = 16;
 
 struct Tables {
-  std::array<const CallName*, kSlots> slots{};  // null: an empty slot
+  std::array<Slot, kSlots> slots{};
   std::array<TextOpcode, kOpcodes> text_opcodes{};
   std::array<const CallName*, kMostTextCalls> text_calls{};
   std::size_t text_call_count = 0;
@@ -43,9 +54,10 @@ struct Tables {
         complete = false;
         break;
       }
-      std::size_t slot = slot_of(entry.name.data(), entry.name.size());
-      while (slots[slot] != nullptr) slot = (slot + 1) % kSlots;
-      slots[slot] = &entry;
+      const std::uint64_t head = head_of(entry.name.data(), entry.name.size());
+      std::size_t slot = slot_of(head, entry.name.size());
+      while (slots[slot].entry != nullptr) slot = (slot + 1) % kSlots;
+      slots[slot] = {&entry, head};
       if (!entry.text_strings) continue;
       const auto opcode = static_cast<std::size_t>(static_cast<std::uint16_t>(entry.opcode));
       if (opcode >= kOpcodes || text_call_count == kMostTextCalls) {
@@ -68,21 +80,20 @@ const Tables kTables;
 
 const Tables& tables() { return kTables; }
 
-// Whether a and b, of the same size n, hold the same bytes: eight at a
-// time, as names are short and a call of memcmp costs more than they do.
-bool same_bytes(const char* a, const char* b, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x;
-    std::uint64_t y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) return false;
+// Whether two names of the same size n, more than eight bytes, whose first
+// eight bytes agree, agree in the rest: eight bytes at a time, the last
+// eight of each name at the end, as names are short and a call of memcmp
+// costs more than they do.
+bool same_rest(const char* a, const char* b, std::size_t n) {
+  const auto eight = [](const char* at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+  };
+  for (std::size_t i = 8; i + 8 < n; i += 8) {
+    if (eight(a + i) != eight(b + i)) return false;
   }
-  for (; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
+  return eight(a + n - 8) == eight(b + n - 8);
 }
 
 }  // namespace
@@ -90,11 +101,13 @@ bool same_bytes(const char* a, const char* b, std::size_t n) {
 const CallName* look_up_call_name(std::string_view name) {
   const Tables& t = tables();
   if (!t.complete) return find_call_name(name);
-  if (name.empty()) return nullptr;
-  for (std::size_t slot = slot_of(name.data(), name.size()); t.slots[slot] != nullptr;
-       slot = (slot + 1) % kSlots) {
-    const CallName& entry = *t.slots[slot];
-    if (entry.name.size() == name.size() && same_bytes(entry.name.data(), name.data(), name.size())) {
+  const std::size_t n = name.size();
+  if (n == 0) return nullptr;
+  const std::uint64_t head = head_of(name.data(), n);
+  for (std::size_t slot = slot_of(head, n); t.slots[slot].entry != nullptr; slot = (slot + 1) % kSlots) {
+    const CallName& entry = *t.slots[slot].entry;
+    if (t.slots[slot].head == head && entry.name.size() == n &&
+        (n <= 8 || same_rest(entry.name.data(), name.data(), n))) {
       return &entry;
     }
   }
