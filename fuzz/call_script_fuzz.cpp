@@ -6,6 +6,10 @@
 //     line agree on every call and fault, and a fault's message shows no
 //     byte outside printable ASCII (outside text reaches a terminal only
 //     escaped);
+//   - the stream reader that only checks (psdrv's first reading) finds the
+//     same calls, but for their words, and the same fault; a line that the
+//     reading of the common lines takes in one pass reads as the same call
+//     the general way;
 //   - a call written and read back is the same call: every call the reader
 //     accepts, every call the writer is handed whose counts cover its words
 //     (as a host's calls do), and every named open call; a written line is
@@ -28,6 +32,7 @@
 #include "call_names.h"
 #include "call_script.h"
 #include "call_script_writer.h"
+#include "common_lines.h"
 #include "core/open_call.h"
 #include "open_fields.h"
 #include "papers.h"
@@ -91,6 +96,26 @@ void read_as_script(std::string_view text) {
     }
   }
 
+  // The check of psdrv's first reading: the same calls but for their
+  // words, the same fault.
+  std::istringstream again{std::string(text)};
+  psdrv::script::ScriptReader checker(again);
+  checker.check_only();
+  std::size_t checked = 0;
+  for (ScriptCall call; checker.next(call); ++checked) {
+    check(checked < streamed.size(), "the check finds more calls", shown);
+    const ScriptCall& read = streamed[checked];
+    check(call.line == read.line && call.opcode == read.opcode &&
+              call.sub_function == read.sub_function && call.int_count == read.int_count &&
+              call.pts_count == read.pts_count && call.handle == read.handle,
+          "the check finds another call", shown);
+  }
+  check(checked == streamed.size(), "the check finds fewer calls", shown);
+  check(checker.error().has_value() == reader.error().has_value() &&
+            (!checker.error() || (checker.error()->line == reader.error()->line &&
+                                  checker.error()->message == reader.error()->message)),
+        "the check finds another fault", shown);
+
   // Each line on its own, up to the first fault.
   std::size_t at = 0;
   std::size_t call_index = 0;
@@ -102,6 +127,15 @@ void read_as_script(std::string_view text) {
     ++line_number;
     ScriptCall call;
     const std::optional<std::string> error = psdrv::script::read_script_line(line, call);
+    ScriptCall common;
+    if (psdrv::script::read_common_line(line, line_number, common)) {
+      ScriptCall general;
+      std::vector<std::string_view> tokens;
+      std::optional<psdrv::script::ScriptError> general_error;
+      check(psdrv::script::read_line_generally(line, line_number, general, tokens, general_error) &&
+                same_call(common, general) && common.line == general.line,
+            "a common line reads as another call the general way", std::string(line));
+    }
     if (!error) {
       if (call_index < streamed.size()) {
         check(same_call(call, streamed[call_index]) && streamed[call_index].line == line_number,

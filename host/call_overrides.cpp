@@ -52,7 +52,7 @@ bool OverriddenCalls::next(ScriptCall& call) {
   if (call.opcode == kOpcodeOpenWorkstation) {
     override_open(call);
     next_added_ = 0;
-  } else {
+  } else if (setting_count_ != 0) {
     override_setting(call);
   }
   return true;

@@ -60,8 +60,8 @@ void CallWarnings::warn(Kind kind, int line, const std::string& text) {
        << std::flush;
 }
 
-void CallWarnings::before(const ScriptCall& call, const LinuxServices& services,
-                          bool document_open) {
+void CallWarnings::warn_before(const ScriptCall& call, const LinuxServices& services,
+                               bool document_open) {
   if (call.int_in_count() > kMaxIntIn) {
     warn(kCutCall, call.line,
          "int= holds " + std::to_string(call.int_in_count()) + " words, more than the " +
@@ -87,7 +87,7 @@ void CallWarnings::before(const ScriptCall& call, const LinuxServices& services,
   warn(kUnprintedPage, call.line, text);
 }
 
-void CallWarnings::after(const ScriptCall& call, LinuxServices& services) {
+void CallWarnings::warn_after(const ScriptCall& call, LinuxServices& services) {
   const std::string_view kind = file_kind(call);
   if (kind.empty()) return;
   const std::vector<FailureNotes::ReadFailure> failures = services.take_read_failures();

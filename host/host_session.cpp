@@ -166,9 +166,9 @@ HostSession::Outcome HostSession::run(CallSource& script, std::ostream* replies)
       outcome.interrupted_at = call.line;
       break;
     }
-    if (progress_ != nullptr) {
-      progress_->update(++calls_made,
-                        pages_done_ + (document_open_ ? services_->pages_shown() : 0));
+    ++calls_made;
+    if (progress_ != nullptr && progress_->shown()) {
+      progress_->update(calls_made, pages_done_ + (document_open_ ? services_->pages_shown() : 0));
     }
     if (!made) break;
   }

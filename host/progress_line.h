@@ -35,6 +35,9 @@ class ProgressLine {
   void start(bool shown, int total_calls);
   // After each call: the calls made so far and the pages shown.
   void update(int calls, int pages);
+  // Whether the line is drawn at all, so that a run without it does not
+  // count its pages after every call.
+  bool shown() const { return shown_; }
   // Takes the line off the terminal, when it is there.
   void clear();
 

@@ -265,6 +265,7 @@ int run_psdrv(int argc, const char* const* argv, std::istream& in, std::ostream&
   std::vector<script::OptionNote> notes;
   {
     script::ScriptReader check(source.first(), source.copy());
+    check.check_only();
     if (options.replay) check.keep_option_notes(notes);
     for (script::ScriptCall call; check.next(call);) continue;
     if (check.error()) {

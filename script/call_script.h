@@ -93,6 +93,12 @@ class ScriptLineReader {
   bool read(std::string_view line, int line_number, ScriptCall& call,
             std::optional<ScriptError>& error);
 
+  // As read, for a reading that only checks lines: the same lines hold a
+  // call or a fault, and the call is the same, but its int_in and pts_in
+  // may be left empty.
+  bool check(std::string_view line, int line_number, ScriptCall& call,
+             std::optional<ScriptError>& error);
+
  private:
   std::vector<std::string_view> tokens_;
 };
@@ -112,6 +118,12 @@ class ScriptReader final : public CallSource {
   // Keeps the option notes of a recording (recording_notes.h) that the
   // reading passes, in notes; none are kept unless asked.
   void keep_option_notes(std::vector<OptionNote>& notes) { notes_ = &notes; }
+
+  // Checks the lines rather than reading them (ScriptLineReader::check):
+  // the calls, faults and counts are the same, the calls' words may be
+  // left out. For a first reading that only checks the script, which then
+  // costs less than the reading that makes the calls.
+  void check_only() { check_only_ = true; }
 
   const std::optional<ScriptError>& error() const { return error_; }
   bool read_failed() const { return read_failed_; }
@@ -136,6 +148,7 @@ class ScriptReader final : public CallSource {
   bool read_failed_ = false;
   bool copy_failed_ = false;
   std::vector<OptionNote>* notes_ = nullptr;
+  bool check_only_ = false;
 };
 
 // The calls of a second reading of a script, as many as the first reading

@@ -29,6 +29,10 @@ struct OpenFields {
 
 // What the field readers know of the line besides the value.
 struct LineFields {
+  // Made for every line: a constructor, so that only the members are set
+  // and the room of the open call's fields is not cleared each time.
+  LineFields(ScriptCall& line_call, std::string_view token) : call(line_call), call_token(token) {}
+
   ScriptCall& call;
   std::string_view call_token;  // the first token, for messages
   bool sub_from_name = false;   // the call's name gives the sub-function
@@ -37,6 +41,7 @@ struct LineFields {
   // it may make the call a text call, and int= is then read again.
   std::optional<std::string_view> int_value = std::nullopt;
   bool int_as_text = false;
+  std::int16_t int_sub = 0;  // the sub-function when int= was read
 };
 
 }  // namespace psdrv::script

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "byte_groups.h"
+
 namespace psdrv::script {
 namespace {
 
@@ -21,13 +23,22 @@ constexpr CharClasses kCharClasses;
 CharClass class_of(char c) { return kCharClasses.of[static_cast<unsigned char>(c)]; }
 
 // skip_string, inlined into the splitter, whose loop is the hot one of
-// every line.
+// every line. The plain bytes of the string are passed over a group at a
+// time.
 [[gnu::always_inline]] inline std::size_t string_end(std::string_view text, std::size_t pos) {
-  for (std::size_t i = pos + 1; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      ++i;
+  const std::size_t size = text.size();
+  std::size_t i = pos + 1;
+  while (i < size) {
+    if (size >= kByteGroup) {
+      i = find_from(text, i, [](ByteGroup group, std::size_t skip) { return plain_string_bytes(group, skip); });
+      if (i == size) break;
+    }
+    if (text[i] == '\\' && i + 1 < size) {
+      i += 2;
     } else if (text[i] == '"') {
       return i + 1;
+    } else {
+      ++i;
     }
   }
   return std::string_view::npos;
@@ -58,6 +69,9 @@ bool split_line(std::string_view line, std::vector<std::string_view>& tokens, Li
     const std::size_t start = i;
     CharClass next = kPlain;
     while (i < size) {
+      if (size >= kByteGroup) {
+        i = find_from(line, i, [](ByteGroup group, std::size_t skip) { return plain_token_bytes(group, skip); });
+      }
       while (i < size && (next = class_of(line[i])) == kPlain) ++i;
       if (i == size || next != kQuote) break;
       const std::size_t quote = i;

@@ -11,6 +11,9 @@
 
 namespace psdrv::script {
 
+// The bytes that separate tokens: space, tab, CR, VT and FF.
+inline bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r' && c != '\n'); }
+
 // Fills tokens with the tokens of line; false for a string left open, with
 // the fault at its opening quote, in the field whose token it is part of.
 bool split_line(std::string_view line, std::vector<std::string_view>& tokens, LineFault& fault);

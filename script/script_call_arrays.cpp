@@ -5,12 +5,16 @@
 namespace psdrv::script {
 namespace {
 
-// The words listed, then 0 up to the count.
+// The words listed, then 0 up to the count. Plain loops: the arrays are
+// mostly a word or two long, where a call of memmove and memset costs more
+// than the words.
 void fill_array(std::vector<std::int16_t>& array, const std::vector<std::int16_t>& listed,
                 std::size_t count) {
   array.resize(count);
-  std::copy(listed.begin(), listed.end(), array.begin());
-  std::fill(array.begin() + static_cast<std::ptrdiff_t>(listed.size()), array.end(), 0);
+  const std::size_t copied = std::min(listed.size(), count);
+  std::int16_t* const out = array.data();
+  for (std::size_t i = 0; i < copied; ++i) out[i] = listed[i];
+  for (std::size_t i = copied; i < count; ++i) out[i] = 0;
 }
 
 }  // namespace

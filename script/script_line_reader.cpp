@@ -17,8 +17,10 @@
 #include <string>
 #include <utility>
 
+#include "call_lookup.h"
 #include "call_names.h"
 #include "call_script.h"
+#include "common_lines.h"
 #include "field_lists.h"
 #include "line_fault.h"
 #include "line_fields.h"
@@ -31,12 +33,16 @@ namespace psdrv::script {
 namespace {
 
 // The call token: a number or a name.
+// A name is looked up before the token is searched for '=', which no name
+// holds.
 bool read_call(std::string_view token, ScriptCall& call, bool& sub_from_name, LineFault& fault) {
-  if (token.find('=') != std::string_view::npos) {
+  const char first = token[0];
+  const bool number = (first >= '0' && first <= '9') || first == '-';
+  const CallName* entry = number ? nullptr : look_up_call_name(token);
+  if (entry == nullptr && token.find('=') != std::string_view::npos) {
     return fail(fault, "expected a call name or opcode before the field " + quoted(token));
   }
-  const char first = token[0];
-  if ((first >= '0' && first <= '9') || first == '-') {
+  if (number) {
     const std::optional<std::int16_t> opcode = word_in(token, fault);
     if (!opcode) {
       fault.message = "the opcode: " + fault.message;
@@ -45,7 +51,6 @@ bool read_call(std::string_view token, ScriptCall& call, bool& sub_from_name, Li
     call.opcode = *opcode;
     return true;
   }
-  const CallName* entry = find_call_name(token);
   if (entry == nullptr) {
     std::string message = "unknown call " + quoted(token);
     if (const CallName* near = nearest_call_name(token)) {
@@ -74,14 +79,15 @@ bool read_sub(std::string_view value, LineFields& line, LineFault& fault) {
 // The strings of the text calls are text, those of the others names.
 bool read_int(std::string_view value, LineFields& line, LineFault& fault) {
   line.int_value = value;
-  line.int_as_text = strings_are_text(line.call.opcode, line.call.sub_function);
+  line.int_sub = line.call.sub_function;
+  line.int_as_text = is_text_call(line.call.opcode, line.call.sub_function);
   return read_int_items(value, line.int_as_text, line.call.int_in, fault);
 }
 
 // int= read again as text, when a sub= behind it made the call a text call.
 bool read_int_as_text(LineFields& line, LineFault& fault) {
-  if (!line.int_value || line.int_as_text ||
-      !strings_are_text(line.call.opcode, line.call.sub_function)) {
+  if (!line.int_value || line.int_as_text || line.int_sub == line.call.sub_function ||
+      !is_text_call(line.call.opcode, line.call.sub_function)) {
     return true;
   }
   line.call.int_in.clear();
@@ -156,15 +162,18 @@ constexpr std::size_t kNoField = std::size(kFields);
 // The field token's kind, or kNoField with the fault for a token that is
 // not NAME=VALUE or names no field.
 std::size_t field_kind(std::string_view token, std::string_view& value, LineFault& fault) {
-  const std::size_t eq = token.find('=');
-  if (eq == std::string_view::npos || eq == 0) {
+  // The '=' of a field is near its start: a loop, not a call of memchr.
+  std::size_t eq = 0;
+  while (eq < token.size() && token[eq] != '=') ++eq;
+  if (eq == token.size() || eq == 0) {
     fail(fault, "expected a field NAME=VALUE, not " + quoted(token), token.data());
     return kNoField;
   }
   const std::string_view key = token.substr(0, eq);
   value = token.substr(eq + 1);
   for (std::size_t kind = 0; kind < std::size(kFields); ++kind) {
-    if (kFields[kind].name == key) return kind;
+    const std::string_view name = kFields[kind].name;
+    if (name.size() == key.size() && name[0] == key[0] && name == key) return kind;
   }
   fail(fault,
        "unknown field " + quoted(key) + " (the fields are " + field_choices() +
@@ -243,15 +252,28 @@ std::uint16_t ScriptCall::pts_in_count() const {
   return pts_count ? *pts_count : static_cast<std::uint16_t>(pts_in.size() / 2);
 }
 
-bool ScriptLineReader::read(std::string_view line, int line_number, ScriptCall& call,
-                            std::optional<ScriptError>& error) {
+bool read_line_generally(std::string_view line, int line_number, ScriptCall& call,
+                         std::vector<std::string_view>& tokens, std::optional<ScriptError>& error) {
   LineFault fault;
-  if (split_line(line, tokens_, fault)) {
-    if (tokens_.empty()) return false;
-    if (read_line(tokens_, line_number, call, fault)) return true;
+  if (split_line(line, tokens, fault)) {
+    if (tokens.empty()) return false;
+    if (read_line(tokens, line_number, call, fault)) return true;
   }
   error = ScriptError{line_number, describe(fault, line)};
   return false;
+}
+
+// The common lines in one pass; the others, and every fault, the general way.
+bool ScriptLineReader::read(std::string_view line, int line_number, ScriptCall& call,
+                            std::optional<ScriptError>& error) {
+  if (read_common_line(line, line_number, call)) return true;
+  return read_line_generally(line, line_number, call, tokens_, error);
+}
+
+bool ScriptLineReader::check(std::string_view line, int line_number, ScriptCall& call,
+                             std::optional<ScriptError>& error) {
+  if (check_common_line(line, line_number, call)) return true;
+  return read_line_generally(line, line_number, call, tokens_, error);
 }
 
 }  // namespace psdrv::script

@@ -13,6 +13,12 @@ namespace {
 // The script is read in blocks of this size.
 constexpr std::size_t kScriptBlock = 1 << 16;
 
+// Out of the way of the lines that hold calls.
+[[gnu::cold, gnu::noinline]] void keep_note(std::vector<OptionNote>& notes, int line_number,
+                                            std::string_view line, bool before_calls) {
+  notes.push_back({line_number, std::string(line.substr(kOptionNote.size())), before_calls});
+}
+
 }  // namespace
 
 ScriptReader::ScriptReader(std::istream& in, std::ostream* copy)
@@ -77,13 +83,15 @@ bool ScriptReader::next(ScriptCall& call) {
   std::string_view line;
   while (next_line(line)) {
     ++line_number_;
-    if (lines_.read(line, line_number_, call, error_)) {
+    const bool made = check_only_ ? lines_.check(line, line_number_, call, error_)
+                                  : lines_.read(line, line_number_, call, error_);
+    if (made) {
       ++calls_;
       return true;
     }
     if (error_) return false;
     if (notes_ != nullptr && line.starts_with(kOptionNote)) {
-      notes_->push_back({line_number_, std::string(line.substr(kOptionNote.size())), calls_ == 0});
+      keep_note(*notes_, line_number_, line, calls_ == 0);
     }
   }
   return false;

@@ -64,24 +64,24 @@ class AlphaRun {
     const char* const flush_at = body_ + kAlphaRunFlush;
     int i = from;
     while (i < count && out < flush_at) {
-      // Eight plain characters at once while eight more fit the run, else
-      // the group a code at a time.
-      if (i + kPlainGroup <= count && out + kPlainGroup <= flush_at && append_plain_group(out, codes + i)) {
-        i += kPlainGroup;
-        continue;
+      // The plain characters of the next eight at once while eight more fit
+      // the run, and the code behind them on its own.
+      if (i + kPlainGroup <= count && out + kPlainGroup <= flush_at) {
+        const int run = append_plain_run(out, codes + i);
+        i += run;
+        if (run == kPlainGroup) continue;
       }
-      for (const int group_end = std::min(i + kPlainGroup, count); i < group_end && out < flush_at; ++i) {
-        std::int16_t c = codes[i];
-        if (c == kTab) c = kFirstPrintable;
-        if (c < kFirstPrintable) {
-          end_ = out;
-          return i;
-        }
-        // Codes from 127 on as their own octal value, whatever the font: a
-        // byte's from the table of re-encoded fonts, a larger word's made.
-        out = c > kLastByte ? append_octal_escape(out, c)
-                            : append_escaped_code(out, static_cast<std::uint8_t>(c), true);
+      std::int16_t c = codes[i];
+      if (c == kTab) c = kFirstPrintable;
+      if (c < kFirstPrintable) {
+        end_ = out;
+        return i;
       }
+      // Codes from 127 on as their own octal value, whatever the font: a
+      // byte's from the table of re-encoded fonts, a larger word's made.
+      out = c > kLastByte ? append_octal_escape(out, c)
+                          : append_escaped_code(out, static_cast<std::uint8_t>(c), true);
+      ++i;
     }
     end_ = out;
     return i;

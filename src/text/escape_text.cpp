@@ -32,23 +32,24 @@ char* escape_text(int count, const std::int16_t* codes, char* out, std::size_t o
   char* const last = out + out_size - 1;  // room for the NUL
   const bool reencoded = state.sent_mpf != 0;
   // The codes that surely fit, four bytes each at most, need no look at
-  // the room. They go in groups of eight: plain characters at once, other
-  // groups a code at a time.
+  // the room. They go in runs of plain characters, eight at a time, and
+  // the code that ends a run on its own.
   const auto sure = static_cast<int>(std::min<std::size_t>(out_size - 1, 4 * kMaxIntIn) / 4);
   const int groups_end = std::min(count, sure);
-  for (int i = 0; i < count;) {
-    if (i + kPlainGroup <= groups_end && append_plain_group(out, codes + i)) {
-      i += kPlainGroup;
-      continue;
+  int i = 0;
+  while (i < count) {
+    if (i + kPlainGroup <= groups_end) {
+      const int run = append_plain_run(out, codes + i);
+      i += run;
+      if (run == kPlainGroup) continue;
     }
-    for (const int group_end = std::min(i + kPlainGroup, count); i < group_end; ++i) {
-      const auto code = static_cast<std::uint8_t>(static_cast<std::uint16_t>(codes[i]) & 0xFFu);
-      if (code == 0 || (i >= sure && last - out < 4)) {
-        *out = '\0';
-        return out;
-      }
-      out = append_escaped_code(out, code, reencoded);
+    const auto code = static_cast<std::uint8_t>(static_cast<std::uint16_t>(codes[i]) & 0xFFu);
+    if (code == 0 || (i >= sure && last - out < 4)) {
+      *out = '\0';
+      return out;
     }
+    out = append_escaped_code(out, code, reencoded);
+    ++i;
   }
   *out = '\0';
   return out;

@@ -1,6 +1,7 @@
 // Character codes as the body of a PostScript string.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,27 +61,37 @@ struct CodeBodies {
   }
 };
 
-// The codes append_plain_group takes in one step.
+// The codes append_plain_run looks at in one step.
 inline constexpr int kPlainGroup = 8;
 
-// The common run of text in one step: appends eight codes at once when
-// every one of them is a plain character (32 to 126 but ( ) and \), whose
-// body is the code itself. Returns false, with nothing written, when one
-// of them is not; the caller then takes the eight one by one, which costs
-// less than finding where the plain ones end.
-inline bool append_plain_group(char*& out, const std::int16_t* codes) {
+// The common run of text in one step: the plain characters (32 to 126 but
+// ( ) and \) among the next eight codes, up to the first that is not one,
+// whose bodies are the codes themselves. Writes eight bytes at out (room
+// for eight must be there), moves out behind the plain ones and returns how
+// many they are, 0 to 8; the caller takes the code behind them on its own.
+inline int append_plain_run(char*& out, const std::int16_t* codes) {
   using Words = std::int16_t __attribute__((vector_size(2 * kPlainGroup)));
   using Bytes = char __attribute__((vector_size(kPlainGroup)));
   Words words;
   std::memcpy(&words, codes, sizeof words);
   const Words plain = (words >= 32) & (words <= 126) & (words != '(') & (words != ')') & (words != '\\');
-  std::uint64_t lanes[2];
-  std::memcpy(lanes, &plain, sizeof lanes);
-  if ((lanes[0] & lanes[1]) != ~std::uint64_t{0}) return false;
   const Bytes bytes = __builtin_convertvector(words, Bytes);
   std::memcpy(out, &bytes, sizeof bytes);
-  out += sizeof bytes;
-  return true;
+  std::uint64_t lanes[2];
+  std::memcpy(lanes, &plain, sizeof lanes);
+  if constexpr (std::endian::native == std::endian::big) {
+    lanes[0] = __builtin_bswap64(lanes[0]);  // the first code's lane lowest
+    lanes[1] = __builtin_bswap64(lanes[1]);
+  }
+  // Sixteen bits a code: the first code that is not plain.
+  int run = kPlainGroup;
+  if (lanes[0] != ~std::uint64_t{0}) {
+    run = __builtin_ctzll(~lanes[0]) / 16;
+  } else if (lanes[1] != ~std::uint64_t{0}) {
+    run = kPlainGroup / 2 + __builtin_ctzll(~lanes[1]) / 16;
+  }
+  out += run;
+  return run;
 }
 
 inline constexpr CodeBodies kReencodedBodies(true);
