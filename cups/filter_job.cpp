@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "linux_services.h"
@@ -24,6 +26,9 @@ namespace psdrv::cups {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long a failed job's filter waits after its messages before it ends.
+constexpr int kMessageGraceMilliseconds = 300;
 
 // What psdrv says is kept up to these bounds; a run that says more has the
 // rest counted.
@@ -288,6 +293,13 @@ int run_filter_job(const FilterJob& job) {
     result = 0;
   }
   ::close(document);
+  if (result != 0 && g_cancelled == 0) {
+    // The scheduler reads a filter's messages and learns of its end by
+    // separate ways; a busy one that saw the end first would give the job
+    // its own "Filter failed" instead of psdrv's message. A moment's wait
+    // lets it take the message as the job's state first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kMessageGraceMilliseconds));
+  }
   return result;
 }
 
