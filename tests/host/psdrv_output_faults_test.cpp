@@ -322,9 +322,11 @@ TEST_F(OutputFaults, RepliesIntoAClosedPipeEndTheRunWithStatusOne) {
 TEST_F(OutputFaults, AParallelFifoWhoseReaderLeavesAlertsAndEndsWithStatusOne) {
   const fs::path fifo = make_fifo("lp.fifo");
   Reader reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 100);
-  // The printer is given its 30 seconds, on a clock 30 times as fast.
+  // The printer is given its 30 seconds, on a clock 30 times as fast. The
+  // document is larger than the pipe holds, so that psdrv cannot have
+  // written all of it before the reader leaves, however late that is.
   RunOptions options = with_clock_rate(30);
-  options.input = open_port_call(2) + many_pages(50) + kClose;
+  options.input = open_port_call(2) + many_pages(200) + kClose;
   options.time_bound = 20;
   const RunResult r = run({"--lpt", "1=" + fifo.string()}, options);
   EXPECT_FALSE(r.timed_out);
