@@ -189,6 +189,14 @@ std::vector<std::string> psdrv_arguments(const FilterJob& job) {
   ::_exit(status);
 }
 
+// The scheduler reads a filter's messages and learns of its end by separate
+// ways; a busy one that saw the end first would give a failed job its own
+// "Filter failed" instead of the message that says why. A moment's wait
+// lets it take the message as the job's state first.
+void give_the_scheduler_the_message() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(kMessageGraceMilliseconds));
+}
+
 fs::path executable_dir() {
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
@@ -215,6 +223,11 @@ int run_filter_job(const FilterJob& job) {
   for (const std::string& arg : args) command += (command.empty() ? "" : " ") + arg;
   say("DEBUG", "psdrvtops: running " + command);
   for (const std::string& note : job.choices.notes) say("DEBUG", "psdrvtops: " + note);
+  if (!job.choices.refusal.empty()) {
+    say("ERROR", "psdrvtops: the job was not printed: " + job.choices.refusal);
+    give_the_scheduler_the_message();
+    return 1;
+  }
 
   const int document = make_document_file();
   if (document < 0) {
@@ -293,13 +306,7 @@ int run_filter_job(const FilterJob& job) {
     result = 0;
   }
   ::close(document);
-  if (result != 0 && g_cancelled == 0) {
-    // The scheduler reads a filter's messages and learns of its end by
-    // separate ways; a busy one that saw the end first would give the job
-    // its own "Filter failed" instead of psdrv's message. A moment's wait
-    // lets it take the message as the job's state first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kMessageGraceMilliseconds));
-  }
+  if (result != 0 && g_cancelled == 0) give_the_scheduler_the_message();
   return result;
 }
 

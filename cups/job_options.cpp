@@ -121,6 +121,13 @@ JobChoices job_choices(const std::vector<JobOption>& options) {
   if (const std::optional<std::string> value = find_option(options, "landscape")) {
     choices.landscape = !is_false(*value);
   }
+  if (const std::optional<std::string> value = find_option(options, "outputorder");
+      value && lowered(*value) == "reverse") {
+    choices.refusal =
+        "outputorder=reverse would print nothing: the scheduler orders the pages by their "
+        "%%Page: comments, which psdrv's documents do not have; print the job with -o "
+        "outputorder=normal";
+  }
   if (const std::optional<std::string> value = find_option(options, "orientation-requested")) {
     if (*value == "4") {
       choices.landscape = true;

@@ -3,7 +3,9 @@
 // makes of them: a page from media (or else the PPD's PageSize), a turn to
 // landscape from landscape or orientation-requested=4; and the copies of
 // its COPIES argument. Everything else is left to CUPS: page ranges,
-// number-up, the sheet's own settings.
+// number-up, the sheet's own settings. A reversed output order is refused:
+// the scheduler's pstops orders pages by their %%Page: comments, which the
+// driver's documents do not have, and would pass on an empty document.
 #pragma once
 
 #include <optional>
@@ -31,6 +33,8 @@ struct JobChoices {
   // Why an option asked for something that psdrv leaves as the script has
   // it, for the job's log.
   std::vector<std::string> notes;
+  // Why the job cannot be printed as its options ask; empty when it can.
+  std::string refusal;
 };
 
 // What the options ask of psdrv. Names compare without regard to case, as

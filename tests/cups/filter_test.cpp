@@ -145,6 +145,25 @@ TEST_F(Filter, MediaAndOrientationOfTheJobBecomePageAndLandscape) {
       << unknown.err;
 }
 
+// A reversed output order would reach the printer as an empty document
+// (pstops orders pages by %%Page: comments, which the driver's documents do
+// not have): the job fails and says how to print it instead.
+TEST_F(Filter, AReversedOutputOrderFailsTheJobRatherThanPrintingNothing) {
+  for (const char* options : {"outputorder=reverse", "media=A4 OutputOrder=Reverse"}) {
+    SCOPED_TRACE(options);
+    const RunResult r = filter(options, kScript);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("ERROR: psdrvtops: the job was not printed: outputorder=reverse would "
+                         "print nothing"),
+              std::string::npos)
+        << r.err;
+  }
+  const RunResult normal = filter("outputorder=normal", kScript);
+  EXPECT_EQ(normal.status, 0) << normal.err;
+  EXPECT_EQ(normal.out, psdrv_document({}, kScript));
+}
+
 // A faulty script fails the job with psdrv's own message, first, naming the
 // job by its title; nothing reaches standard output.
 TEST_F(Filter, AFaultyScriptFailsWithPsdrvsMessage) {
