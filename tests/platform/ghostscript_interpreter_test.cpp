@@ -57,6 +57,17 @@ class GhostscriptBackend : public ::testing::Test {
   static std::uint8_t end_of_job(GhostscriptInterpreter& gs) {
     return gs.send_block(nullptr, 0, 1).status;
   }
+  // Status requests, as the driver makes one before each block, until the
+  // worker has answered every block; their bits or'ed together.
+  static std::uint8_t until_answered(GhostscriptInterpreter& gs) {
+    std::uint8_t bits = 0;
+    for (int tries = 0; tries < 2000 && !gs.all_answered(); ++tries) {
+      bits |= gs.status().status;
+      usleep(5000);
+    }
+    EXPECT_TRUE(gs.all_answered());
+    return static_cast<std::uint8_t>(bits | gs.status().status);
+  }
   // Every message waiting, read as the driver reads them.
   static std::vector<ReadMessage> read_all(GhostscriptInterpreter& gs) {
     std::vector<ReadMessage> read;
@@ -121,9 +132,11 @@ TEST_F(GhostscriptBackend, AnEmptyJobMakesNothing) {
   EXPECT_EQ(dir.read("out.pdf"), "an earlier document");
 }
 
+// The blocks go to the worker without waiting for it to run them; an error
+// shows with the first status or send after the worker's answer.
 TEST_F(GhostscriptBackend, APostScriptErrorIsBit4WithItsTextAsAGroup) {
   GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
-  const std::uint8_t bits = send(gs, "%!PS\n10 10 moveto psdrvundefinedname\n");
+  const std::uint8_t bits = send(gs, "%!PS\n10 10 moveto psdrvundefinedname\n") | until_answered(gs);
   EXPECT_EQ(bits, kInterpReady | kInterpProcessingError | kInterpMessageWaiting);
   EXPECT_FALSE(gs.job_running()) << "an instance that has seen an error is ended";
 
@@ -162,7 +175,7 @@ TEST_F(GhostscriptBackend, ADeviceThatCannotStartIsFatal) {
 
 TEST_F(GhostscriptBackend, QuitEndsTheJobAndTheRestIsDropped) {
   GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
-  EXPECT_EQ(send(gs, kTwoPages + "quit psdrvundefinedname\n") & kErrorBits, 0);
+  EXPECT_EQ((send(gs, kTwoPages + "quit psdrvundefinedname\n") | until_answered(gs)) & kErrorBits, 0);
   EXPECT_FALSE(gs.job_running());
   EXPECT_TRUE(dir.read("out.pdf").starts_with("%PDF-")) << "the job's output is complete";
   EXPECT_EQ(send(gs, "psdrvundefinedname\n"), kInterpReady) << "dropped, not a new job";
@@ -173,7 +186,7 @@ TEST_F(GhostscriptBackend, QuitEndsTheJobAndTheRestIsDropped) {
 TEST_F(GhostscriptBackend, OutputBecomesMessagesOfAtMost80Bytes) {
   GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   const std::string long_line(100, 'a');
-  EXPECT_EQ(send(gs, "(first\\n) print (" + long_line + "\\n) print flush\n"),
+  EXPECT_EQ(send(gs, "(first\\n) print (" + long_line + "\\n) print flush\n") | until_answered(gs),
             kInterpReady | kInterpMessageWaiting);
   const std::vector<ReadMessage> messages = read_all(gs);
   expect_one_group(messages);
@@ -256,22 +269,33 @@ TEST_F(GhostscriptBackend, NothingReachesTheProcessOutput) {
 }
 
 // A job that keeps the interpreter busy beyond the time limit is ended as
-// a processing error, with its reason; the next job runs as ever.
+// a processing error, with its reason, once the backend waits for it: at
+// the end of the job, or when the channel to the worker is full; the rest
+// of the job is dropped, and the next job runs as ever.
 TEST_F(GhostscriptBackend, AJobBeyondTheTimeLimitEndsAsAProcessingError) {
-  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
-  gs.set_timeout_seconds(1);
-  EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
-  EXPECT_EQ(send(gs, "{} loop\n"), kInterpReady | kInterpProcessingError | kInterpMessageWaiting);
-  EXPECT_FALSE(gs.job_running());
-  expect_one_group(read_all(gs));
-  EXPECT_NE(gs.take_text().find("the job kept the interpreter busy for more than 1 second (the "
-                                "interpreter's time limit) and was ended"),
-            std::string::npos);
-  EXPECT_EQ(send(gs, kTwoPages), kInterpReady) << "the rest of the job is dropped";
-  EXPECT_EQ(end_of_job(gs), kInterpReady);
-  EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
-  EXPECT_EQ(end_of_job(gs), kInterpReady);
-  EXPECT_TRUE(dir.read("out.pdf").starts_with("%PDF-"));
+  // More than the worker takes in one run and the channel holds.
+  const std::string filling(4 * 1024 * 1024, ' ');
+  for (const bool fill : {false, true}) {
+    SCOPED_TRACE(fill ? "the channel full" : "at the end of the job");
+    GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
+    gs.set_timeout_seconds(1);
+    EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
+    EXPECT_EQ(send(gs, "{} loop\n"), kInterpReady) << "taken: the job runs on";
+    const std::uint8_t ended = fill ? send(gs, filling) : end_of_job(gs);
+    EXPECT_EQ(ended, kInterpReady | kInterpProcessingError | kInterpMessageWaiting);
+    EXPECT_FALSE(gs.job_running());
+    expect_one_group(read_all(gs));
+    EXPECT_NE(gs.take_text().find("the job kept the interpreter busy for more than 1 second (the "
+                                  "interpreter's time limit) and was ended"),
+              std::string::npos);
+    if (fill) {
+      EXPECT_EQ(send(gs, kTwoPages), kInterpReady) << "the rest of the job is dropped";
+      EXPECT_EQ(end_of_job(gs), kInterpReady);
+    }
+    EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
+    EXPECT_EQ(end_of_job(gs), kInterpReady);
+    EXPECT_TRUE(dir.read("out.pdf").starts_with("%PDF-"));
+  }
 }
 
 // An interrupt that stays.
@@ -281,19 +305,22 @@ class Interrupted final : public InterruptService {
   bool requested() override { return now; }
 };
 
-// The user's interrupt gives a busy job a moment, then ends it: no error,
-// the block is "not taken", so that the driver's wait ends without an alert.
+// The user's interrupt gives a busy job a moment, then ends it when the
+// backend waits for it: no error, the mark is "not taken", so that the
+// driver's own wait ends without an alert. A job that answers in that
+// moment is finished.
 TEST_F(GhostscriptBackend, AnInterruptEndsABusyJob) {
   Interrupted interrupts;
   GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   gs.set_interrupts(&interrupts);
   EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
   interrupts.now = true;
-  EXPECT_EQ(send(gs, kTwoPages), kInterpReady) << "a job that answers is not ended";
-  EXPECT_EQ(send(gs, "{} loop\n"), kInterpReady | kInterpAgain | kInterpMessageWaiting);
+  EXPECT_EQ(end_of_job(gs), kInterpReady) << "a job that answers is not ended";
+  EXPECT_TRUE(dir.read("out.pdf").starts_with("%PDF-"));
+  EXPECT_EQ(send(gs, kTwoPages + "{} loop\n"), kInterpReady);
+  EXPECT_EQ(end_of_job(gs), kInterpReady | kInterpAgain | kInterpMessageWaiting);
   EXPECT_FALSE(gs.job_running());
   EXPECT_NE(gs.take_text().find("the job was ended at the user's interrupt"), std::string::npos);
-  EXPECT_EQ(end_of_job(gs), kInterpReady | kInterpMessageWaiting);
 }
 
 // A document cannot choose where the device writes: an OutputFile it

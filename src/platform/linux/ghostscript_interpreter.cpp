@@ -60,19 +60,6 @@ long long now_ms() {
       .count();
 }
 
-bool send_all(int fd, const void* data, std::size_t length) {
-  const auto* at = static_cast<const char*>(data);
-  while (length > 0) {
-    // A worker that has gone is a request that cannot be sent, never SIGPIPE.
-    const ssize_t n = ::send(fd, at, length, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool read_all(int fd, void* data, std::size_t length) {
   auto* at = static_cast<char*>(data);
   while (length > 0) {
@@ -110,7 +97,10 @@ std::vector<std::string> job_environment(const std::string& temp_dir) {
 
 GhostscriptInterpreter::GhostscriptInterpreter(std::string worker, std::string device,
                                                std::string output_file)
-    : worker_(std::move(worker)), device_(std::move(device)), output_file_(std::move(output_file)) {}
+    : worker_(std::move(worker)),
+      device_(std::move(device)),
+      output_file_(std::move(output_file)),
+      request_(sizeof(protocol::RequestHeader) + protocol::kMaxBlock) {}
 
 GhostscriptInterpreter::~GhostscriptInterpreter() {
   end_job();
@@ -179,8 +169,9 @@ std::uint8_t GhostscriptInterpreter::ready_bits() const {
 }
 
 InterpreterReply GhostscriptInterpreter::status() {
+  const std::uint8_t bits = take_answers_come();
   queue_group();
-  return {ready_bits(), 0, false};
+  return {static_cast<std::uint8_t>(ready_bits() | bits), 0, false};
 }
 
 InterpreterReply GhostscriptInterpreter::read_message(std::uint8_t* message) {
@@ -206,7 +197,8 @@ InterpreterReply GhostscriptInterpreter::send_block(const std::uint8_t* data, st
   } else if (job_ == Job::kIdle && (bits = start_job(data, count)) != 0) {
     job_ = Job::kDiscarding;
   } else if (job_ == Job::kRunning) {
-    bits = take_answer(ask(static_cast<char>(protocol::Request::kBlock), data, count));
+    bits = post(static_cast<char>(protocol::Request::kBlock), data, count);
+    bits |= take_answers_come();
   }
   queue_group();
   return {static_cast<std::uint8_t>(ready_bits() | bits), 0, false};
@@ -258,32 +250,89 @@ std::uint8_t GhostscriptInterpreter::start_job(const std::uint8_t* first, std::u
   job_ = Job::kRunning;
   // Its first answer tells how Ghostscript started; an instance that cannot
   // start is a fatal error, whatever its code.
-  std::uint8_t bits = take_answer(await_answer());
+  unanswered_ = 1;
+  std::uint8_t bits = take_answers();
   if (bits == 0 && job_ == Job::kRunning) {
     // The job's sheet is its page's size, not Ghostscript's default paper.
     const std::optional<SheetSize> sheet =
         document_sheet(std::string_view(reinterpret_cast<const char*>(first), count));
     if (!sheet) return 0;
     const std::string request = sheet_request(*sheet);
-    bits = take_answer(ask(static_cast<char>(protocol::Request::kBlock),
-                           reinterpret_cast<const std::uint8_t*>(request.data()),
-                           static_cast<std::uint16_t>(request.size())));
+    bits = post(static_cast<char>(protocol::Request::kBlock), reinterpret_cast<const std::uint8_t*>(request.data()),
+                static_cast<std::uint16_t>(request.size()));
+    bits |= take_answers();
     if (bits == 0 && job_ == Job::kRunning) return 0;
   }
   stop_worker(true);
   return (bits & kInterpAgain) != 0 ? kInterpAgain : kInterpFatalError;
 }
 
-GhostscriptInterpreter::Answer GhostscriptInterpreter::ask(char kind, const std::uint8_t* data,
-                                                           std::uint16_t count) {
+std::uint8_t GhostscriptInterpreter::post(char kind, const std::uint8_t* data, std::uint16_t count) {
   protocol::RequestHeader header;
   header.kind = static_cast<protocol::Request>(kind);
   header.length = count;
-  if (!send_all(requests_fd_, &header, sizeof header) ||
-      (count != 0 && !send_all(requests_fd_, data, count))) {
-    return Answer{};
+  std::memcpy(request_.data(), &header, sizeof header);
+  if (count != 0) std::memcpy(request_.data() + sizeof header, data, count);
+  const std::size_t length = sizeof header + count;
+  std::size_t sent = 0;
+  std::uint8_t bits = 0;
+  long long interrupted_at = -1;
+  while (sent < length && job_ == Job::kRunning) {
+    // Never waits here, and a worker that has gone is never SIGPIPE.
+    const ssize_t n =
+        ::send(requests_fd_, request_.data() + sent, length - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      bits |= wait_for_room(interrupted_at);
+    } else {
+      // The worker has gone: after an error or a quit it ends without
+      // reading what came after, and its last answer says why.
+      while (job_ == Job::kRunning) bits |= take_answer(await_answer());
+    }
   }
-  return await_answer();
+  if (sent == length) ++unanswered_;
+  return bits;
+}
+
+std::uint8_t GhostscriptInterpreter::wait_for_room(long long& interrupted_at) {
+  const long long start = now_ms();
+  pollfd p{requests_fd_, POLLIN | POLLOUT, 0};
+  const int ready = poll(&p, 1, kSliceMilliseconds);
+  const long long now = now_ms();
+  busy_ms_ += now - start;
+  Answer answer;
+  if (ready > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    answer = read_answer();
+  } else if (timeout_ms_ > 0 && busy_ms_ >= timeout_ms_) {
+    answer.kind = Answer::Kind::kTimedOut;
+  } else if (interrupted() && interrupted_at >= 0 && now - interrupted_at >= kInterruptGraceMilliseconds) {
+    answer.kind = Answer::Kind::kInterrupted;
+  } else {
+    if (interrupted() && interrupted_at < 0) interrupted_at = now;
+    return 0;
+  }
+  return take_answer(answer);
+}
+
+GhostscriptInterpreter::Answer GhostscriptInterpreter::read_answer() {
+  Answer answer;
+  protocol::ReplyHeader header;
+  if (read_all(replies_fd_, &header, sizeof header) && header.text_length <= protocol::kMaxReplyText) {
+    std::string text(header.text_length, '\0');
+    if (read_all(replies_fd_, text.data(), text.size())) {
+      append_output(text.data(), text.size());
+      host_text_dropped_ += header.text_dropped;
+      answer.kind = Answer::Kind::kAnswered;
+      answer.answered = header.answered;
+      answer.code = header.code;
+      answer.exit_code = header.exit_code;
+      answer.ended = header.ended != 0;
+    }
+  }
+  return answer;
 }
 
 GhostscriptInterpreter::Answer GhostscriptInterpreter::await_answer() {
@@ -295,19 +344,7 @@ GhostscriptInterpreter::Answer GhostscriptInterpreter::await_answer() {
     const int ready = poll(&p, 1, kSliceMilliseconds);
     const long long now = now_ms();
     if (ready > 0) {
-      protocol::ReplyHeader header;
-      if (read_all(replies_fd_, &header, sizeof header) &&
-          header.text_length <= protocol::kMaxReplyText) {
-        std::string text(header.text_length, '\0');
-        if (read_all(replies_fd_, text.data(), text.size())) {
-          append_output(text.data(), text.size());
-          host_text_dropped_ += header.text_dropped;
-          answer.kind = Answer::Kind::kAnswered;
-          answer.code = header.code;
-          answer.exit_code = header.exit_code;
-          answer.ended = header.ended != 0;
-        }
-      }
+      answer = read_answer();
       break;
     }
     if (timeout_ms_ > 0 && busy_ms_ + (now - start) >= timeout_ms_) {
@@ -324,6 +361,22 @@ GhostscriptInterpreter::Answer GhostscriptInterpreter::await_answer() {
   }
   busy_ms_ += now_ms() - start;
   return answer;
+}
+
+std::uint8_t GhostscriptInterpreter::take_answers() {
+  std::uint8_t bits = 0;
+  while (job_ == Job::kRunning && unanswered_ > 0) bits |= take_answer(await_answer());
+  return bits;
+}
+
+std::uint8_t GhostscriptInterpreter::take_answers_come() {
+  std::uint8_t bits = 0;
+  while (job_ == Job::kRunning && unanswered_ > 0) {
+    pollfd p{replies_fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) break;
+    bits |= take_answer(read_answer());
+  }
+  return bits;
 }
 
 std::uint8_t GhostscriptInterpreter::take_answer(const Answer& answer) {
@@ -350,6 +403,7 @@ std::uint8_t GhostscriptInterpreter::take_answer(const Answer& answer) {
       bits = kInterpAgain;
       break;
     case Answer::Kind::kAnswered: {
+      unanswered_ -= std::min(unanswered_, answer.answered);
       const int code = answer.code;
       if (code == gs_error_Quit) {
         // The document ended the job itself; what the job still sends is dropped.
@@ -369,12 +423,17 @@ std::uint8_t GhostscriptInterpreter::take_answer(const Answer& answer) {
 }
 
 std::uint8_t GhostscriptInterpreter::end_running_job() {
-  const Answer answer = ask(static_cast<char>(protocol::Request::kEnd), nullptr, 0);
-  std::uint8_t bits = take_answer(answer);
+  std::uint8_t bits = post(static_cast<char>(protocol::Request::kEnd), nullptr, 0);
+  // The answers still to come; the last one answers the end.
+  Answer end;
+  while (job_ == Job::kRunning && unanswered_ > 0) {
+    const Answer answer = await_answer();
+    if (answer.kind != Answer::Kind::kAnswered || answer.answered >= unanswered_) end = answer;
+    bits |= take_answer(answer);
+  }
   // The device wrote what is left of its output file as the instance ended.
-  if (answer.kind == Answer::Kind::kAnswered && answer.code != gs_error_Quit &&
-      answer.exit_code < 0) {
-    note("Ghostscript could not finish the job (error " + std::to_string(answer.exit_code) + ")");
+  if (end.kind == Answer::Kind::kAnswered && end.code != gs_error_Quit && end.exit_code < 0) {
+    note("Ghostscript could not finish the job (error " + std::to_string(end.exit_code) + ")");
     bits |= kInterpFatalError;
   }
   stop_worker(false);
@@ -393,6 +452,7 @@ void GhostscriptInterpreter::stop_worker(bool kill_it) {
   }
   if (requests_fd_ >= 0) ::close(requests_fd_);
   requests_fd_ = -1;
+  unanswered_ = 0;
   replies_fd_ = -1;
   if (!temp_dir_.empty()) {
     std::error_code error;

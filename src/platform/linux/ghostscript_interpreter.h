@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/interpreter_service.h"
 #include "platform/interrupt_service.h"
@@ -85,6 +86,9 @@ class GhostscriptInterpreter final : public InterpreterService {
 
   // True while a job holds a worker.
   bool job_running() const { return worker_pid_ >= 0; }
+  // True when the worker has answered every block handed to it (or no job
+  // runs).
+  bool all_answered() const { return unanswered_ == 0; }
   // True once a job has been started: its output file may have been written.
   bool ran_a_job() const { return ran_a_job_; }
   const std::string& output_file() const { return output_file_; }
@@ -103,6 +107,7 @@ class GhostscriptInterpreter final : public InterpreterService {
   // The worker's answer to a request.
   struct Answer {
     enum class Kind { kAnswered, kGone, kTimedOut, kInterrupted } kind = Kind::kGone;
+    std::uint32_t answered = 0;  // how many requests
     int code = 0;
     int exit_code = 0;
     bool ended = false;
@@ -113,9 +118,22 @@ class GhostscriptInterpreter final : public InterpreterService {
   // worker gone and a note saying why; "send again" when the user's
   // interrupt ended the start), 0 when it runs.
   std::uint8_t start_job(const std::uint8_t* first, std::uint16_t count);
-  // Sends a request to the worker and waits for its answer.
-  Answer ask(char kind, const std::uint8_t* data, std::uint16_t count);
+  // Hands a request to the worker without waiting for its answer; while
+  // the channel is full, takes the answers that come, and ends a job that
+  // stays busy beyond its time limit or after the user's interrupt. The
+  // status bits of the answers taken; a job that ends meanwhile has the
+  // rest of its request dropped.
+  std::uint8_t post(char kind, const std::uint8_t* data, std::uint16_t count);
+  // One look while the channel is full: an answer, the time limit, the
+  // interrupt, or room.
+  std::uint8_t wait_for_room(long long& interrupted_at);
+  // The worker's next answer, read whole; waited for within the time limit.
+  Answer read_answer();
   Answer await_answer();
+  // Takes every answer still to come, waiting for them; or only those that
+  // have come.
+  std::uint8_t take_answers();
+  std::uint8_t take_answers_come();
   // The status bits of an answer; a job that ended (an error, a quit, the
   // end of the job, a worker that went) has its worker reaped.
   std::uint8_t take_answer(const Answer& answer);
@@ -143,6 +161,8 @@ class GhostscriptInterpreter final : public InterpreterService {
   int requests_fd_ = -1;
   int replies_fd_ = -1;
   std::string temp_dir_;
+  std::vector<std::uint8_t> request_;  // a request as it goes, header and block
+  std::uint32_t unanswered_ = 0;       // requests handed over, not yet answered
   long long busy_ms_ = 0;  // the job's time spent waiting for the worker
   bool ran_a_job_ = false;
   std::string pending_;    // output not yet made into messages

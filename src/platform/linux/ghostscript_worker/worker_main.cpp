@@ -1,6 +1,7 @@
 // psdrv-interpreter: one job of the resident interpreter in a process of its
 // own (see ghostscript_protocol.h). It runs the blocks through Ghostscript's
-// library as they come and answers each with Ghostscript's code and text.
+// library as they come, those that have arrived together in one call, and
+// answers them with Ghostscript's code and text.
 //
 // The document may not choose where the device writes: once the device is
 // open, its parameters are locked (.locksafe), so that a setpagedevice or
@@ -81,6 +82,20 @@ bool write_all(int fd, const void* data, std::size_t length) {
   return true;
 }
 
+// True when more of the host's requests wait to be read.
+bool readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+// Reads one request, its data appended to data.
+bool read_request(int fd, protocol::RequestHeader& header, std::vector<char>& data) {
+  if (!read_all(fd, &header, sizeof header) || header.length > protocol::kMaxBlock) return false;
+  const std::size_t at = data.size();
+  data.resize(at + header.length);
+  return read_all(fd, data.data() + at, header.length);
+}
+
 class Job {
  public:
   Job(std::string device, std::string output) : device_(std::move(device)), output_(std::move(output)) {}
@@ -157,8 +172,9 @@ class Job {
   int exit_code_ = 0;
 };
 
-bool reply(int fd, int code, const Job& job) {
+bool reply(int fd, std::uint32_t answered, int code, const Job& job) {
   protocol::ReplyHeader header;
+  header.answered = answered;
   header.code = code;
   header.exit_code = job.exit_code();
   header.ended = job.ended() ? 1 : 0;
@@ -210,14 +226,31 @@ int main(int argc, char** argv) {
 
   Job job(argv[1], argv[2]);
   const int started = job.start();
-  if (!reply(replies, started, job) || job.ended()) return 0;
+  if (!reply(replies, 1, started, job) || job.ended()) return 0;
   std::vector<char> data;
+  data.reserve(protocol::kMaxRun + protocol::kMaxBlock);
   for (;;) {
+    data.clear();
     protocol::RequestHeader header;
-    if (!read_all(requests, &header, sizeof header) || header.length > protocol::kMaxBlock) return 0;
-    data.resize(header.length);
-    if (!read_all(requests, data.data(), data.size())) return 0;
-    const int code = header.kind == protocol::Request::kEnd ? job.end() : job.run(data);
-    if (!reply(replies, code, job) || job.ended()) return 0;
+    if (!read_request(requests, header, data)) return 0;
+    bool end = header.kind == protocol::Request::kEnd;
+    if (!end) {
+      // The blocks that have come meanwhile run with this one, up to the end.
+      std::uint32_t answered = 1;
+      while (data.size() < protocol::kMaxRun && readable(requests)) {
+        if (!read_request(requests, header, data)) return 0;
+        if (header.kind == protocol::Request::kEnd) {
+          end = true;
+          break;
+        }
+        ++answered;
+      }
+      if (!reply(replies, answered, job.run(data), job) || job.ended()) return 0;
+    }
+    if (end) {
+      const int code = job.end();
+      reply(replies, 1, code, job);
+      return 0;
+    }
   }
 }
