@@ -5,8 +5,14 @@
 // holds the job's Ghostscript instance. The worker is started when the
 // job's first block arrives (so that an empty job makes nothing and leaves
 // the output file alone) and ends at the job's end-of-job mark, when the
-// device writes the output file the host chose. Ghostscript's return codes
-// become the status bits of the interrupt: 0 and "more input needed" are
+// device writes the output file the host chose. The blocks are handed to
+// the worker as they come, without waiting for Ghostscript to run them: a
+// resident interpreter works beside the driver, and the driver asks its
+// status before every block. So the job runs while the driver makes the
+// rest of the document, and the worker runs the blocks that have come in
+// one call; what the worker answers (an error, a quit, Ghostscript's output)
+// shows with the first status or send after it came, and the end-of-job
+// mark waits for every answer. Ghostscript's return codes become the status bits of the interrupt: 0 and "more input needed" are
 // normal; "quit" ends the job early and the rest of its data is dropped; -1
 // to -99 is a PostScript error (bit 4, reported with bit 1 and the error
 // text as a message group); -100 and below is fatal (bit 3), and so is a
@@ -24,13 +30,14 @@
 // directory of the job's own, removed when the job ends.
 //
 // A job may keep the interpreter busy for at most the timeout, counted over
-// the time the backend waits for the worker's answers (the host's own time
-// between two blocks does not count): then its worker is ended, and the job
-// ends as a processing error (bit 4), with a message saying why; its output
-// file holds what the device had written. The user's interrupt gives a busy
-// job a moment to answer, then ends it the same way, and answers "send
-// again" (bit 0) without an error, so that the driver's own wait ends at the
-// interrupt without an alert.
+// the time the backend waits for the worker (for room in a full channel, or
+// for the answers at the end of the job; the host's own time between two
+// blocks does not count): then its worker is ended, and the job ends as a
+// processing error (bit 4), with a message saying why; its output file
+// holds what the device had written. The user's interrupt gives a busy job
+// a moment to answer while the backend waits, then ends it the same way,
+// and answers "send again" (bit 0) without an error, so that the driver's
+// own wait ends at the interrupt without an alert.
 #pragma once
 
 #include <sys/types.h>
