@@ -1,5 +1,6 @@
 // The PDF section of psdrv_compare: a workload printed straight to PDF
-// through port type 3 (Ghostscript's library in psdrv's process) against the
+// through port type 3 (Ghostscript's library in psdrv's interpreter worker,
+// psdrv-interpreter, which the port starts for the job) against the
 // two steps a user would otherwise take, psdrv writing the document to a
 // file and Ghostscript's pdfwrite making the PDF of it, with the arguments
 // the resident interpreter is started with.
@@ -14,7 +15,7 @@
 
 namespace psdrv::bench {
 
-// Both ways need Ghostscript: its library in psdrv, its program for the
+// Both ways need Ghostscript: its library in psdrv's worker, its program for the
 // second step.
 #if defined(PSDRV_GS) && defined(PSDRV_HAVE_GHOSTSCRIPT)
 namespace {
@@ -102,8 +103,9 @@ PdfFigures measure(const Settings& settings, const Place& place, Workload worklo
 }
 
 void print(const std::vector<PdfFigures>& all, const Settings& settings) {
-  std::printf("\nPrinting to PDF: port type 3 (Ghostscript's library in psdrv) against psdrv to a file\n"
-              "and then gs -sDEVICE=pdfwrite on it; ratio of medians over %d alternating rounds\n\n",
+  std::printf("\nPrinting to PDF: port type 3 (Ghostscript's library in psdrv's interpreter worker) against\n"
+              "psdrv to a file and then gs -sDEVICE=pdfwrite on it; ratio of medians over %d alternating\n"
+              "rounds; peak memory: the largest process of each way\n\n",
               settings.pdf_rounds);
   std::printf("%-14s %8s  %10s %10s %10s  %10s %10s\n", "workload", "port 3/", "port 3", "port 3",
               "two steps", "PDF bytes", "PDF bytes");
@@ -116,7 +118,7 @@ void print(const std::vector<PdfFigures>& all, const Settings& settings) {
                 megabytes(f.memory_bytes).c_str(), megabytes(f.two_steps_bytes).c_str(),
                 f.failed ? "  (a run failed)" : "");
   }
-  std::printf("\ntwo steps peak: the larger of psdrv's and Ghostscript's.\n");
+  std::printf("\nport 3 peak: psdrv's or its worker's, the larger; two steps peak: psdrv's or Ghostscript's.\n");
   if (!settings.times) return;
   std::printf("\nmedians in milliseconds (this machine, this run):\n");
   for (const PdfFigures& f : all) {
