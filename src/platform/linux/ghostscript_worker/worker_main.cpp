@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -58,18 +59,6 @@ int write_output(void*, const char* data, int length) {
   return length;
 }
 
-bool read_all(int fd, void* data, std::size_t length) {
-  auto* at = static_cast<char*>(data);
-  while (length > 0) {
-    const ssize_t n = ::read(fd, at, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool write_all(int fd, const void* data, std::size_t length) {
   const auto* at = static_cast<const char*>(data);
   while (length > 0) {
@@ -82,19 +71,57 @@ bool write_all(int fd, const void* data, std::size_t length) {
   return true;
 }
 
-// True when more of the host's requests wait to be read.
-bool readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
-}
+// The host's requests, read from the channel in large pieces: one read
+// takes whatever has come, and the requests are taken from it.
+class Requests {
+ public:
+  explicit Requests(int fd) : fd_(fd), buffer_(kBufferSize) {}
 
-// Reads one request, its data appended to data.
-bool read_request(int fd, protocol::RequestHeader& header, std::vector<char>& data) {
-  if (!read_all(fd, &header, sizeof header) || header.length > protocol::kMaxBlock) return false;
-  const std::size_t at = data.size();
-  data.resize(at + header.length);
-  return read_all(fd, data.data() + at, header.length);
-}
+  // The next request, its data appended to data; waits for it. False at the
+  // end of the channel or on a request that is no request.
+  bool next(protocol::RequestHeader& header, std::vector<char>& data) {
+    if (!take(&header, sizeof header) || header.length > protocol::kMaxBlock) return false;
+    const std::size_t at = data.size();
+    data.resize(at + header.length);
+    return take(data.data() + at, header.length);
+  }
+  // True when more has come: read already, or waiting in the channel.
+  bool more() const {
+    if (begin_ < end_) return true;
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+
+  bool take(void* out, std::size_t length) {
+    auto* to = static_cast<char*>(out);
+    while (length > 0) {
+      if (begin_ == end_ && !fill()) return false;
+      const std::size_t n = std::min(length, end_ - begin_);
+      std::memcpy(to, buffer_.data() + begin_, n);
+      begin_ += n;
+      to += n;
+      length -= n;
+    }
+    return true;
+  }
+  bool fill() {
+    begin_ = end_ = 0;
+    ssize_t n = 0;
+    do {
+      n = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+    end_ = static_cast<std::size_t>(n);
+    return true;
+  }
+
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+};
 
 class Job {
  public:
@@ -227,18 +254,19 @@ int main(int argc, char** argv) {
   Job job(argv[1], argv[2]);
   const int started = job.start();
   if (!reply(replies, 1, started, job) || job.ended()) return 0;
+  Requests channel(requests);
   std::vector<char> data;
   data.reserve(protocol::kMaxRun + protocol::kMaxBlock);
   for (;;) {
     data.clear();
     protocol::RequestHeader header;
-    if (!read_request(requests, header, data)) return 0;
+    if (!channel.next(header, data)) return 0;
     bool end = header.kind == protocol::Request::kEnd;
     if (!end) {
       // The blocks that have come meanwhile run with this one, up to the end.
       std::uint32_t answered = 1;
-      while (data.size() < protocol::kMaxRun && readable(requests)) {
-        if (!read_request(requests, header, data)) return 0;
+      while (data.size() < protocol::kMaxRun && channel.more()) {
+        if (!channel.next(header, data)) return 0;
         if (header.kind == protocol::Request::kEnd) {
           end = true;
           break;
