@@ -13,7 +13,7 @@ namespace psdrv::bench {
 
 struct Settings {
   int rounds = 7;
-  int pdf_rounds = 3;
+  int pdf_rounds = 5;
   std::vector<std::string> only;  // workloads; all when empty
   bool ten_times = true;
   bool times = false;  // also the medians in milliseconds

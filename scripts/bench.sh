@@ -8,7 +8,7 @@
 # against psdrv and Ghostscript's pdfwrite one after the other; then many
 # psdrv jobs at once, also through the CUPS filter and a private scheduler
 # (as root, with Debian's cups). Arguments go to psdrv_compare: --rounds N
-# (default 7), --pdf-rounds N (default 3), --only NAME,..., --no-10x,
+# (default 7), --pdf-rounds N (default 5), --only NAME,..., --no-10x,
 # --no-pdf, --no-jobs, --jobs N (default: the machine's cores), --no-cups,
 # --cups-rounds N (default 3), --times (the medians in milliseconds too),
 # --work DIR (keeps the scripts and documents there).

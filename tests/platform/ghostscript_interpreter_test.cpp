@@ -162,7 +162,7 @@ TEST_F(GhostscriptBackend, AnErrorInTheLastTokenShowsAtTheEndOfTheJob) {
 
 TEST_F(GhostscriptBackend, ADeviceThatCannotStartIsFatal) {
   GhostscriptInterpreter gs(kWorker, "psdrvnosuchdevice", pdf());
-  const std::uint8_t bits = send(gs, kTwoPages, 16);
+  const std::uint8_t bits = send(gs, kTwoPages, 16) | until_answered(gs);
   EXPECT_EQ(bits & kErrorBits, kInterpFatalError);
   EXPECT_NE(bits & kInterpMessageWaiting, 0);
   EXPECT_FALSE(gs.job_running());

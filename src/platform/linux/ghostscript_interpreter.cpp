@@ -72,6 +72,20 @@ bool read_all(int fd, void* data, std::size_t length) {
   return true;
 }
 
+// True when the other end of the channel closes within limit_ms; what still
+// comes on it meanwhile is dropped.
+bool channel_closes_within(int fd, int limit_ms) {
+  const long long end = now_ms() + limit_ms;
+  char dropped[4096];
+  for (long long left = limit_ms; left > 0; left = end - now_ms()) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    const ssize_t n = ::read(fd, dropped, sizeof dropped);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return true;
+  }
+  return false;
+}
+
 // A directory of the job's own, where the host keeps its temporary files.
 std::string make_temp_dir() {
   const char* base = std::getenv("TMPDIR");
@@ -248,23 +262,18 @@ std::uint8_t GhostscriptInterpreter::start_job(const std::uint8_t* first, std::u
   worker_pid_ = pid;
   ran_a_job_ = true;
   job_ = Job::kRunning;
-  // Its first answer tells how Ghostscript started; an instance that cannot
-  // start is a fatal error, whatever its code.
+  // Its first answer tells how Ghostscript started (take_answer); the
+  // job's requests queue behind it meanwhile, so that the driver goes on
+  // while Ghostscript starts.
   unanswered_ = 1;
-  std::uint8_t bits = take_answers();
-  if (bits == 0 && job_ == Job::kRunning) {
-    // The job's sheet is its page's size, not Ghostscript's default paper.
-    const std::optional<SheetSize> sheet =
-        document_sheet(std::string_view(reinterpret_cast<const char*>(first), count));
-    if (!sheet) return 0;
-    const std::string request = sheet_request(*sheet);
-    bits = post(static_cast<char>(protocol::Request::kBlock), reinterpret_cast<const std::uint8_t*>(request.data()),
-                static_cast<std::uint16_t>(request.size()));
-    bits |= take_answers();
-    if (bits == 0 && job_ == Job::kRunning) return 0;
-  }
-  stop_worker(true);
-  return (bits & kInterpAgain) != 0 ? kInterpAgain : kInterpFatalError;
+  starting_ = true;
+  // The job's sheet is its page's size, not Ghostscript's default paper.
+  const std::optional<SheetSize> sheet =
+      document_sheet(std::string_view(reinterpret_cast<const char*>(first), count));
+  if (!sheet) return 0;
+  const std::string request = sheet_request(*sheet);
+  return post(static_cast<char>(protocol::Request::kBlock), reinterpret_cast<const std::uint8_t*>(request.data()),
+              static_cast<std::uint16_t>(request.size()));
 }
 
 std::uint8_t GhostscriptInterpreter::post(char kind, const std::uint8_t* data, std::uint16_t count) {
@@ -380,6 +389,8 @@ std::uint8_t GhostscriptInterpreter::take_answers_come() {
 }
 
 std::uint8_t GhostscriptInterpreter::take_answer(const Answer& answer) {
+  const bool start = starting_;
+  starting_ = false;
   std::uint8_t bits = 0;
   switch (answer.kind) {
     case Answer::Kind::kGone: {
@@ -418,6 +429,9 @@ std::uint8_t GhostscriptInterpreter::take_answer(const Answer& answer) {
       break;
     }
   }
+  // An instance that cannot start is a fatal error, whatever its code; a
+  // start that the user's interrupt ended is not taken.
+  if (start && bits != 0 && (bits & kInterpAgain) == 0) bits = kInterpFatalError;
   if (worker_pid_ < 0 && job_ == Job::kRunning) job_ = Job::kDiscarding;
   return bits;
 }
@@ -443,17 +457,20 @@ std::uint8_t GhostscriptInterpreter::end_running_job() {
 
 void GhostscriptInterpreter::stop_worker(bool kill_it) {
   if (worker_pid_ >= 0) {
-    int status = -1;
-    if (kill_it || !wait_child_for(worker_pid_, kExitMilliseconds, {}, status)) {
+    // A worker that exits closes its end of the channel as it goes: that is
+    // waited for, and then the worker reaped, rather than looked for again
+    // and again, which kept every job some milliseconds longer.
+    if (kill_it || requests_fd_ < 0 || !channel_closes_within(requests_fd_, kExitMilliseconds)) {
       kill(-worker_pid_, SIGKILL);
-      wait_child(worker_pid_);
     }
+    wait_child(worker_pid_);
     worker_pid_ = -1;
   }
   if (requests_fd_ >= 0) ::close(requests_fd_);
   requests_fd_ = -1;
-  unanswered_ = 0;
   replies_fd_ = -1;
+  unanswered_ = 0;
+  starting_ = false;
   if (!temp_dir_.empty()) {
     std::error_code error;
     std::filesystem::remove_all(temp_dir_, error);

@@ -121,9 +121,10 @@ class GhostscriptInterpreter final : public InterpreterService {
   };
 
   // Starts a job in a fresh worker, on a sheet of the size the job's first
-  // block tells; the status bits of a start that failed (fatal, with the
-  // worker gone and a note saying why; "send again" when the user's
-  // interrupt ended the start), 0 when it runs.
+  // block tells, without waiting for Ghostscript to start: the status bits
+  // of a start that failed (fatal, with the worker gone and a note saying
+  // why), 0 when it runs. A start that fails later shows as fatal with its
+  // answer.
   std::uint8_t start_job(const std::uint8_t* first, std::uint16_t count);
   // Hands a request to the worker without waiting for its answer; while
   // the channel is full, takes the answers that come, and ends a job that
@@ -170,6 +171,7 @@ class GhostscriptInterpreter final : public InterpreterService {
   std::string temp_dir_;
   std::vector<std::uint8_t> request_;  // a request as it goes, header and block
   std::uint32_t unanswered_ = 0;       // requests handed over, not yet answered
+  bool starting_ = false;              // the worker has not answered its start yet
   long long busy_ms_ = 0;  // the job's time spent waiting for the worker
   bool ran_a_job_ = false;
   std::string pending_;    // output not yet made into messages
