@@ -13,13 +13,15 @@ namespace psdrv::bench {
 
 struct Settings {
   int rounds = 7;
-  int pdf_rounds = 3;
+  int pdf_rounds = 5;
   std::vector<std::string> only;  // workloads; all when empty
   bool ten_times = true;
   bool times = false;  // also the medians in milliseconds
   bool pdf = true;     // the section on printing to PDF
   bool jobs = true;    // the section on many jobs at once
   int cores = 0;       // N of the jobs section; the machine's cores when 0
+  bool cups = true;    // the jobs section's rows through CUPS
+  int cups_rounds = 3;
   std::string work;
   bool keep = false;   // the scripts and documents stay in the work directory
 
@@ -47,6 +49,18 @@ std::string script_of(const Place& place, Workload workload, int scale, const st
 // psdrv on a script with the driver directory drv and drive E.
 std::vector<std::string> psdrv_command(const Place& place, const std::filesystem::path& drv,
                                        const std::string& script);
+
+// The jobs section's rows through the CUPS filter and a private scheduler:
+// jobs per minute of n jobs submitted at once to one queue and to a class
+// of n queues (compare_cups.cpp).
+struct CupsFigures {
+  int jobs = 0;
+  std::string not_measured;  // why, when the rows could not be measured
+  double queue_per_minute = 0, class_per_minute = 0;  // from the medians
+  bool failed = false;       // a round's jobs did not all complete
+  std::string failure;
+};
+CupsFigures cups_jobs(const Settings& settings, int n, const std::string& script);
 
 // The sections: the workloads against their limits and cairo; printing to
 // PDF; many jobs at once.

@@ -91,6 +91,8 @@ void jobs_section(const Settings& settings, const Place& place) {
     }
   }
   const double others = load.cores();
+  // Through CUPS once the psdrv jobs are done, so that neither slows the other.
+  const CupsFigures cups = settings.cups ? cups_jobs(settings, n, script) : CupsFigures{};
 
   std::printf("\nMany jobs at once: psdrv processes on the vector script, each in its own directory,\n"
               "started together; throughput in single jobs' throughputs (a single job's time from %d\n"
@@ -115,11 +117,29 @@ void jobs_section(const Settings& settings, const Place& place) {
     std::printf("%-34s %10.2f %10.2f %12s%s\n", row.label.c_str(), p, r, ratio(p, r).c_str(),
                 psdrv.failed || reference.failed ? "  (a job failed)" : "");
   }
-  // Through the CUPS filter and a private scheduler (jobs per minute): the
-  // row that goes here once tests/cups/ can start a scheduler of its own. It
-  // submits the same jobs to that scheduler's queue, which runs the filter,
-  // and prints the jobs finished per minute.
-  std::printf("%-34s %10s\n", "through CUPS (jobs per minute)", "not yet");
+  // Through the CUPS filter and a private scheduler: jobs per minute, beside
+  // psdrv's own rate one job after another.
+  std::printf("\nThrough the CUPS filter and a private scheduler: %d jobs submitted at once (an lp each)\n"
+              "to one queue (a file: device), which prints one job at a time, and to a class of %d\n"
+              "such queues; jobs finished per minute, medians over %d rounds.\n\n",
+              n, n, settings.cups_rounds);
+  std::printf("%-44s %12.0f\n", "psdrv alone, one job after another", 60.0 * n / median(psdrv.in_turn));
+  if (!settings.cups) {
+    std::printf("through CUPS: not measured (--no-cups)\n");
+  } else if (!cups.not_measured.empty()) {
+    std::printf("through CUPS: not measured: %s\n", cups.not_measured.c_str());
+  } else {
+    const auto row = [](const std::string& label, double per_minute) {
+      if (per_minute > 0) {
+        std::printf("%-44s %12.0f\n", label.c_str(), per_minute);
+      } else {
+        std::printf("%-44s %12s\n", label.c_str(), "-");
+      }
+    };
+    row("through CUPS, one queue", cups.queue_per_minute);
+    row("through CUPS, a class of " + std::to_string(n) + " queues", cups.class_per_minute);
+    if (cups.failed) std::printf("(a round's jobs did not all complete: %s)\n", cups.failure.c_str());
+  }
   std::printf("\nwhile the jobs ran, other programs kept %.1f cores busy on average (load average %.2f\n"
               "before, %.2f after)\n",
               others, load_before, OtherLoad::load_average());

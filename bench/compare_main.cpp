@@ -16,13 +16,15 @@
 //           graphic text, painting the pictures (psdrv_cairo).
 // Then printing to PDF (port type 3 against psdrv and Ghostscript's
 // pdfwrite one after the other) and many jobs at once (psdrv processes
-// started together against the same jobs one after another). It prints
+// started together against the same jobs one after another, and the same
+// jobs through the CUPS filter and a private scheduler). It prints
 // ratios of the medians, the bytes each wrote and peak resident memory at 1x
 // and 10x of the workload. With --work the scripts and documents are kept in
 // that directory.
 //
 //   psdrv_compare [--rounds N] [--pdf-rounds N] [--only NAME,...] [--no-10x]
-//                 [--no-pdf] [--no-jobs] [--jobs N] [--times] [--work DIR]
+//                 [--no-pdf] [--no-jobs] [--jobs N] [--no-cups] [--cups-rounds N]
+//                 [--times] [--work DIR]
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,7 +45,7 @@ using namespace psdrv::bench;
 
 constexpr char kUsage[] =
     "usage: psdrv_compare [--rounds N] [--pdf-rounds N] [--only NAME,...] [--no-10x] [--no-pdf]\n"
-    "                     [--no-jobs] [--jobs N] [--times] [--work DIR]";
+    "                     [--no-jobs] [--jobs N] [--no-cups] [--cups-rounds N] [--times] [--work DIR]";
 
 Settings parse(int argc, char** argv) {
   Settings s;
@@ -69,6 +71,10 @@ Settings parse(int argc, char** argv) {
       s.jobs = false;
     } else if (arg == "--jobs" && has_value) {
       s.cores = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--no-cups") {
+      s.cups = false;
+    } else if (arg == "--cups-rounds" && has_value) {
+      s.cups_rounds = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--times") {
       s.times = true;
     } else if (arg == "--work" && has_value) {

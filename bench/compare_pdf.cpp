@@ -1,5 +1,6 @@
 // The PDF section of psdrv_compare: a workload printed straight to PDF
-// through port type 3 (Ghostscript's library in psdrv's process) against the
+// through port type 3 (Ghostscript's library in psdrv's interpreter worker,
+// psdrv-interpreter, which the port starts for the job) against the
 // two steps a user would otherwise take, psdrv writing the document to a
 // file and Ghostscript's pdfwrite making the PDF of it, with the arguments
 // the resident interpreter is started with.
@@ -14,7 +15,7 @@
 
 namespace psdrv::bench {
 
-// Both ways need Ghostscript: its library in psdrv, its program for the
+// Both ways need Ghostscript: its library in psdrv's worker, its program for the
 // second step.
 #if defined(PSDRV_GS) && defined(PSDRV_HAVE_GHOSTSCRIPT)
 namespace {
@@ -26,7 +27,7 @@ constexpr Workload kPdfWorkloads[] = {Workload::kVector, Workload::kGraphicText,
 struct PdfFigures {
   Workload workload{};
   double in_memory = 0, two_steps = 0;  // medians, seconds
-  long memory_peak_1x = 0, memory_peak_10x = 0, two_steps_peak = 0;  // kilobytes
+  long memory_peak_1x = 0, memory_peak_10x = 0, two_steps_peak = 0, two_steps_peak_10x = 0;  // kilobytes
   std::uint64_t memory_bytes = 0, two_steps_bytes = 0;                 // the PDF files
   bool failed = false;
 };
@@ -93,30 +94,39 @@ PdfFigures measure(const Settings& settings, const Place& place, Workload worklo
     const ProgramRun run = run_program(in_memory_command(place, drv, big, big_pdf), work);
     if (run.status != 0) f.failed = true;
     f.memory_peak_10x = run.peak_kbytes;
+    // The two steps at 10x too: what of the growth is Ghostscript's own.
+    const std::string big_document = name + "-steps-10x.ps";
+    const std::string big_steps_pdf = name + "-steps-10x.pdf";
+    const std::string big_file = script_of(place, workload, 10, big_document, Port::kFile, "steps");
+    settle(work);
+    const ProgramRun first = run_program(psdrv_command(place, drv, big_file), work);
+    const ProgramRun second = run_program(gs_command(big_document, big_steps_pdf), work);
+    if (first.status != 0 || second.status != 0) f.failed = true;
+    f.two_steps_peak_10x = std::max(first.peak_kbytes, second.peak_kbytes);
     if (!settings.keep) {
-      fs::remove(big);
-      fs::remove(big_pdf);
+      for (const std::string& file : {big, big_pdf, big_file, big_document, big_steps_pdf}) fs::remove(file);
     }
   }
   return f;
 }
 
 void print(const std::vector<PdfFigures>& all, const Settings& settings) {
-  std::printf("\nPrinting to PDF: port type 3 (Ghostscript's library in psdrv) against psdrv to a file\n"
-              "and then gs -sDEVICE=pdfwrite on it; ratio of medians over %d alternating rounds\n\n",
+  std::printf("\nPrinting to PDF: port type 3 (Ghostscript's library in psdrv's interpreter worker) against\n"
+              "psdrv to a file and then gs -sDEVICE=pdfwrite on it; ratio of medians over %d alternating\n"
+              "rounds; peak memory: the largest process of each way\n\n",
               settings.pdf_rounds);
-  std::printf("%-14s %8s  %10s %10s %10s  %10s %10s\n", "workload", "port 3/", "port 3", "port 3",
-              "two steps", "PDF bytes", "PDF bytes");
-  std::printf("%-14s %8s  %10s %10s %10s  %10s %10s\n", "", "2 steps", "peak 1x", "peak 10x", "peak 1x",
-              "port 3", "two steps");
+  std::printf("%-14s %8s  %10s %10s %10s %10s  %10s %10s\n", "workload", "port 3/", "port 3", "port 3",
+              "two steps", "two steps", "PDF bytes", "PDF bytes");
+  std::printf("%-14s %8s  %10s %10s %10s %10s  %10s %10s\n", "", "2 steps", "peak 1x", "peak 10x", "peak 1x",
+              "peak 10x", "port 3", "two steps");
   for (const PdfFigures& f : all) {
-    std::printf("%-14s %8s  %10s %10s %10s  %10s %10s%s\n", workload_name(f.workload),
+    std::printf("%-14s %8s  %10s %10s %10s %10s  %10s %10s%s\n", workload_name(f.workload),
                 ratio(f.in_memory, f.two_steps).c_str(), kilobytes(f.memory_peak_1x).c_str(),
                 kilobytes(f.memory_peak_10x).c_str(), kilobytes(f.two_steps_peak).c_str(),
-                megabytes(f.memory_bytes).c_str(), megabytes(f.two_steps_bytes).c_str(),
-                f.failed ? "  (a run failed)" : "");
+                kilobytes(f.two_steps_peak_10x).c_str(), megabytes(f.memory_bytes).c_str(),
+                megabytes(f.two_steps_bytes).c_str(), f.failed ? "  (a run failed)" : "");
   }
-  std::printf("\ntwo steps peak: the larger of psdrv's and Ghostscript's.\n");
+  std::printf("\nport 3 peak: psdrv's or its worker's, the larger; two steps peak: psdrv's or Ghostscript's.\n");
   if (!settings.times) return;
   std::printf("\nmedians in milliseconds (this machine, this run):\n");
   for (const PdfFigures& f : all) {

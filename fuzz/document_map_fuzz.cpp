@@ -144,8 +144,8 @@ class Run {
   }
   void place_error(Input& in) {
     switch (in.byte() % 3) {
-      case 0: map.error_in_last_block(in.byte(), in.byte()); break;
-      case 1: map.error_in_last_block(); break;
+      case 0: map.error_before_end(in.byte(), in.byte()); break;
+      case 1: map.error_before_end(std::uint64_t{in.byte()} << 8 | in.byte(), 0); break;
       default: map.error_at_end(); break;
     }
   }

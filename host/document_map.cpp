@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/call_arrays.h"
 #include "core/escape_dispatch.h"
@@ -34,27 +35,71 @@ void DocumentMap::clear() {
   running_.reset();
   last_end_ = 0;
   frames_.clear();
-  last_block_ = LastBlock{};
+  recent_start_ = 0;
+  recent_blocks_.clear();
   last_error_.reset();
   error_new_ = false;
 }
 
 void DocumentMap::take(const std::uint8_t* data, std::size_t count) {
   if (data == nullptr || count == 0) return;
-  // The block is kept, with the line ends of the copies it continues, for
-  // an error the interpreter finds in it.
-  last_block_.start = taken_;
-  last_block_.bytes.assign(data, data + count);
-  last_block_.frame_call.reset();
-  for (const PendingFrame& pending : frames_) {
-    if (pending.frame.copy_found()) {
-      last_block_.frame_call = pending.call;
-      last_block_.lines_before = pending.frame.copy_lines();
-    }
-  }
+  keep_block(data, count);
   feed_frames(taken_, data, count);
   taken_ += count;
   finish_frames();
+}
+
+void DocumentMap::keep_recent(std::size_t bytes) {
+  bytes = std::max<std::size_t>(bytes, 1);
+  if (bytes == recent_capacity_) return;
+  recent_capacity_ = bytes;
+  recent_.clear();
+  recent_blocks_.clear();
+}
+
+// The block is kept, with the line ends of the copies it continues, for an
+// error the interpreter finds in it.
+void DocumentMap::keep_block(const std::uint8_t* data, std::size_t count) {
+  if (recent_.size() != recent_capacity_) {
+    recent_.assign(recent_capacity_, 0);
+    recent_start_ = taken_;
+  }
+  RecentBlock block;
+  block.start = taken_;
+  for (const PendingFrame& pending : frames_) {
+    if (pending.frame.copy_found()) {
+      block.frame_call = pending.call;
+      block.lines_before = pending.frame.copy_lines();
+    }
+  }
+  const std::size_t size = recent_.size();
+  const std::size_t skip = count > size ? count - size : 0;
+  for (std::size_t done = skip; done < count;) {
+    const std::size_t at = static_cast<std::size_t>((taken_ + done) % size);
+    const std::size_t n = std::min(count - done, size - at);
+    std::memcpy(recent_.data() + at, data + done, n);
+    done += n;
+  }
+  recent_blocks_.push_back(block);
+  const std::uint64_t first = std::max(recent_start_, taken_ + count - std::min<std::uint64_t>(taken_ + count, size));
+  while (!recent_blocks_.empty() &&
+         (recent_blocks_.front().start < first || recent_blocks_.size() > kMaxRecentBlocks)) {
+    recent_blocks_.pop_front();
+  }
+}
+
+std::uint64_t DocumentMap::recent_first() const {
+  return std::max(recent_start_, taken_ - std::min<std::uint64_t>(taken_, recent_.size()));
+}
+
+void DocumentMap::feed_recent(LineEnds& lines, std::uint64_t from, std::uint64_t to) const {
+  const std::size_t size = recent_.size();
+  while (from < to) {
+    const std::size_t at = static_cast<std::size_t>(from % size);
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, size - at));
+    lines.feed(recent_.data() + at, n);
+    from += n;
+  }
 }
 
 void DocumentMap::feed_frames(std::uint64_t at, const std::uint8_t* data, std::size_t count) {
@@ -246,23 +291,23 @@ std::uint64_t DocumentMap::included_line(const MappedInclusion& inclusion, std::
     lines.feed(data + inclusion.first, static_cast<std::size_t>(byte - inclusion.first));
     return lines.line_of(data[byte]);
   }
-  // Without the document, the last block holds the byte, and the line ends
-  // of the copy before it are known.
-  const LastBlock& block = last_block_;
+  // Without the document, the recent bytes may hold the byte, and the line
+  // ends of the copy before the block it came in are known.
   const std::uint64_t at = base + byte;
-  if (at < block.start || at - block.start >= block.bytes.size()) return 0;
+  if (recent_.empty() || at >= taken_ || at < recent_first()) return 0;
   const std::uint64_t copy_at = base + inclusion.first;
-  std::uint64_t from = 0;
-  if (copy_at >= block.start) {
-    from = copy_at - block.start;
-  } else if (block.frame_call == inclusion.call) {
+  std::uint64_t from = copy_at;
+  if (copy_at < recent_first()) {
+    const auto after = std::upper_bound(recent_blocks_.begin(), recent_blocks_.end(), at,
+                                        [](std::uint64_t p, const RecentBlock& b) { return p < b.start; });
+    if (after == recent_blocks_.begin()) return 0;
+    const RecentBlock& block = *std::prev(after);
+    if (block.frame_call != inclusion.call) return 0;
     lines = block.lines_before;
-  } else {
-    return 0;
+    from = block.start;
   }
-  const std::uint64_t to = at - block.start;
-  lines.feed(block.bytes.data() + from, static_cast<std::size_t>(to - from));
-  return lines.line_of(block.bytes[to]);
+  feed_recent(lines, from, at);
+  return lines.line_of(recent_[static_cast<std::size_t>(at % recent_.size())]);
 }
 
 std::optional<ByteOrigin> DocumentMap::origin(std::uint32_t document, std::uint64_t first,
@@ -322,18 +367,10 @@ void DocumentMap::note_error(std::uint64_t stream_first, std::uint64_t stream_la
   error_new_ = last_error_.has_value();
 }
 
-void DocumentMap::error_in_last_block(std::uint64_t from, std::uint64_t to) {
-  const std::uint64_t size = last_block_.bytes.size();
-  if (size == 0) return error_at_end();
-  to = std::min(to, size);
-  if (to <= from) return error_in_last_block();
-  note_error(last_block_.start + from, last_block_.start + to - 1);
-}
-
-void DocumentMap::error_in_last_block() {
-  const std::uint64_t size = last_block_.bytes.size();
-  if (size == 0) return error_at_end();
-  note_error(last_block_.start, last_block_.start + size - 1);
+void DocumentMap::error_before_end(std::uint64_t from_end, std::uint64_t to_end) {
+  from_end = std::min(from_end, taken_);
+  if (to_end >= from_end) return error_at_end();
+  note_error(taken_ - from_end, taken_ - to_end - 1);
 }
 
 void DocumentMap::error_at_end() {

@@ -118,6 +118,11 @@ class DocumentMap {
 
   // Bytes a device took, in the order they left the driver.
   void take(const std::uint8_t* data, std::size_t count);
+  // How many of the last bytes taken are kept for the file line of an error
+  // in them, when the host keeps no document: an interpreter that runs
+  // behind the driver may place an error that far back (by default, one
+  // block's worth). Set before the first byte is taken.
+  void keep_recent(std::size_t bytes);
 
   // A call begins, with `pending` bytes still in the driver's buffer.
   void call_begins(const CallMark& mark, std::uint64_t pending);
@@ -146,12 +151,12 @@ class DocumentMap {
   std::optional<ByteOrigin> origin(std::uint32_t document, std::uint64_t first,
                                    std::uint64_t last, std::string_view bytes = {}) const;
 
-  // The interpreter stopped with an error in bytes from to to (not included)
-  // of the last block it was sent, or somewhere in that block, or at the
-  // end of the data it was sent; the map finds where those bytes came
-  // from now, while the calls that wrote them are known.
-  void error_in_last_block(std::uint64_t from, std::uint64_t to);
-  void error_in_last_block();
+  // The interpreter stopped with an error in the bytes that begin
+  // `from_end` bytes before the end of what the devices have taken and end
+  // `to_end` bytes before it, or at the end of the data it was sent; the
+  // map finds where those bytes came from now, while the calls that wrote
+  // them are known.
+  void error_before_end(std::uint64_t from_end, std::uint64_t to_end);
   void error_at_end();
   // The origin of the last error since the load, to be shown once (empty
   // when it has been taken, or none came), and kept for a later question.
@@ -175,11 +180,10 @@ class DocumentMap {
     IncludedSource source;
     IncludedFrame frame;
   };
-  // The last block a device took, kept for the line of an error in it.
-  struct LastBlock {
-    std::uint64_t start = 0;  // among all bytes taken
-    std::vector<std::uint8_t> bytes;
-    // The frame whose copy ran into the block, and its line ends before it.
+  // A block among the recent bytes: where it began among all bytes taken,
+  // the frame whose copy ran into it, and the copy's line ends before it.
+  struct RecentBlock {
+    std::uint64_t start = 0;
     std::optional<std::uint64_t> frame_call;
     LineEnds lines_before;
   };
@@ -189,6 +193,10 @@ class DocumentMap {
   void finish_frames();
   void feed_frames(std::uint64_t at, const std::uint8_t* data, std::size_t count);
   void note_error(std::uint64_t stream_first, std::uint64_t stream_last);
+  void keep_block(const std::uint8_t* data, std::size_t count);
+  // The first byte of the recent ones, among all taken.
+  std::uint64_t recent_first() const;
+  void feed_recent(LineEnds& lines, std::uint64_t from, std::uint64_t to) const;
   // The document that holds byte `at` among all bytes taken, with its base;
   // false when none does.
   bool document_at(std::uint64_t at, std::uint32_t& number, std::uint64_t& base) const;
@@ -209,7 +217,13 @@ class DocumentMap {
   std::optional<RunningCall> running_;
   std::uint64_t last_end_ = 0;  // where the open document's last call ended, in it
   std::deque<PendingFrame> frames_;
-  LastBlock last_block_;
+  // The recent bytes, a ring (byte p of all taken at p % its size), and
+  // the blocks they came in, at most kMaxRecentBlocks.
+  static constexpr std::size_t kMaxRecentBlocks = 8192;
+  std::size_t recent_capacity_ = 64 * 1024;
+  std::vector<std::uint8_t> recent_;
+  std::uint64_t recent_start_ = 0;  // where the ring began to be filled
+  std::deque<RecentBlock> recent_blocks_;
   std::optional<ByteOrigin> last_error_;
   bool error_new_ = false;
 };

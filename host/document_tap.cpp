@@ -106,7 +106,12 @@ class TappedInterpreter final : public InterpreterService {
  public:
   TappedInterpreter(InterpreterService& inner, OutputSink& tap) : inner_(inner), tap_(tap) {}
   bool vector_set() override { return inner_.vector_set(); }
-  InterpreterReply status() override { return inner_.status(); }
+  // An answer that comes behind the blocks may show an error with a status.
+  InterpreterReply status() override {
+    const InterpreterReply reply = inner_.status();
+    if ((reply.status & (kInterpProcessingError | kInterpFatalError)) != 0) tap_.interpreter_failed();
+    return reply;
+  }
   InterpreterReply read_message(std::uint8_t* message) override {
     return inner_.read_message(message);
   }

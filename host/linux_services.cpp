@@ -95,7 +95,10 @@ class OutputFan final : public OutputSink {
   explicit OutputFan(DocumentMap& map) : map_(map) {}
   void set_tap(DocumentTap* tap) { tap_ = tap; }
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
-  void set_interpreter(GhostscriptInterpreter* interpreter) { interpreter_ = interpreter; }
+  void set_interpreter(GhostscriptInterpreter* interpreter) {
+    interpreter_ = interpreter;
+    map_.keep_recent(GhostscriptInterpreter::kErrorReach);
+  }
 #endif
 
   void take(const std::uint8_t* data, std::size_t count) override {
@@ -109,16 +112,13 @@ class OutputFan final : public OutputSink {
     const std::optional<Place> place =
         interpreter_ != nullptr ? interpreter_->take_error_place() : std::nullopt;
     if (!place) return;
-    switch (place->kind) {
-      case Place::Kind::kLine:
-        map_.error_in_last_block(place->from, place->to);
-        break;
-      case Place::Kind::kBlock:
-        map_.error_in_last_block();
-        break;
-      case Place::Kind::kJobEnd:
-        map_.error_at_end();
-        break;
+    // The backend counts in the job's data, which ends with the last bytes
+    // the map took.
+    const std::uint64_t to = std::min(place->to, place->handed);
+    if (place->kind == Place::Kind::kJobEnd || place->from >= to) {
+      map_.error_at_end();
+    } else {
+      map_.error_before_end(place->handed - place->from, place->handed - to);
     }
 #endif
   }

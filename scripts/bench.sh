@@ -6,10 +6,12 @@
 # vector drawing, the graphic text and the pictures, the bytes each wrote and
 # the peak memory at 1x and 10x; then printing to PDF through port type 3
 # against psdrv and Ghostscript's pdfwrite one after the other; then many
-# psdrv jobs at once. Arguments go to psdrv_compare: --rounds N (default 7),
-# --pdf-rounds N (default 3), --only NAME,..., --no-10x, --no-pdf, --no-jobs,
-# --jobs N (default: the machine's cores), --times (the medians in
-# milliseconds too), --work DIR (keeps the scripts and documents there).
+# psdrv jobs at once, also through the CUPS filter and a private scheduler
+# (as root, with Debian's cups). Arguments go to psdrv_compare: --rounds N
+# (default 7), --pdf-rounds N (default 5), --only NAME,..., --no-10x,
+# --no-pdf, --no-jobs, --jobs N (default: the machine's cores), --no-cups,
+# --cups-rounds N (default 3), --times (the medians in milliseconds too),
+# --work DIR (keeps the scripts and documents there).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" libbenchmark-dev
@@ -17,5 +19,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPSDRV_BUILD_BENCH=ON \
   -DPSDRV_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target psdrv_compare psdrv_bench -j 6
+# Everything: the jobs through CUPS install the build.
+cmake --build "$build" -j 6
 "$build/bench/psdrv_compare" "$@"

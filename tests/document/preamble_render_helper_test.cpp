@@ -152,6 +152,36 @@ TEST(RenderHelper, MeasuresTheMemoryKeptAtEveryPageEnd) {
   EXPECT_LT(memory_kept(r.page_memory[0], r.page_memory[2]), 1000);
 }
 
+TEST(RenderHelper, CountsWhatAPageDroppedAsKept) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  RenderOptions o = at(10);
+  o.measure_memory = true;
+  // Some 9 MB of arrays that nothing refers to: enough for Ghostscript's
+  // collector to take most of them back, which a Level 1 printer cannot.
+  const RenderResult r = render_postscript(
+      "/s save def showpage s restore\n"
+      "/s save def 200000 { 6 array pop } repeat showpage s restore\n",
+      o);
+  ASSERT_TRUE(r.ok) << r.log;
+  ASSERT_EQ(r.page_memory.size(), 2u) << r.log;
+  EXPECT_GT(memory_kept(r.page_memory[0], r.page_memory[1]), 200000L * 6 * 4);
+}
+
+TEST(RenderHelper, LetsTheDocumentFindALevel1Interpreter) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  // The preamble's own test of the level.
+  const std::string doc =
+      "/languagelevel where { pop languagelevel 2 ge } { false } ifelse\n"
+      "{ (%%[ level 2 ]%%) } { (%%[ level 1 ]%%) } ifelse print showpage\n";
+  for (const bool level1 : {false, true}) {
+    RenderOptions o = at(10);
+    o.level1_language = level1;
+    const RenderResult r = render_postscript(doc, o);
+    ASSERT_TRUE(r.ok) << r.log;
+    EXPECT_NE(r.log.find(level1 ? "%%[ level 1 ]%%" : "%%[ level 2 ]%%"), std::string::npos) << r.log;
+  }
+}
+
 struct PixelCase {
   PageTurn turn;
   int x, y;    // device units

@@ -294,7 +294,7 @@ TEST(DocumentMap, AnIncludeCallWithoutACopyNamesOnlyTheCall) {
 }
 
 // The line of an included file, whatever its line ends: from the
-// document's bytes when the host keeps them, from the last block the
+// document's bytes when the host keeps them, from the recent bytes the
 // interpreter was sent when it does not (the copy began blocks before),
 // and unknown otherwise.
 TEST(DocumentMap, APositionInACopyNamesTheLineOfTheFile) {
@@ -307,8 +307,9 @@ TEST(DocumentMap, APositionInACopyNamesTheLineOfTheFile) {
       {"CR LF", "%!PS-Adobe-3.0\r\n%%BoundingBox: 0 0 1 1\r\n\r\nnewpath\r\nyaxnosuchname\r\n0 0\r\n"},
       {"CR", "%!PS-Adobe-3.0\r%%BoundingBox: 0 0 1 1\r\rnewpath\ryaxnosuchname\r0 0\r"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  // The interpreter may place the error when blocks after it have left.
+  for (const Case& c : cases) for (const int late : {0, 1}) {
+    SCOPED_TRACE(c.name + std::string(late == 0 ? "" : ", a block late"));
     const std::string header = "%!PS-Adobe-1.0\r\n";
     const std::string bytes = included("BAD.EPS", c.file);
     const std::string whole = header + bytes + "%%EOF\r\n";
@@ -316,12 +317,16 @@ TEST(DocumentMap, APositionInACopyNamesTheLineOfTheFile) {
     const std::uint64_t line_end = whole.find_first_of("\r\n", name_at);
 
     // The interpreter is sent blocks of 32 bytes and stops in the line of
-    // the undefined name.
+    // the undefined name; the map keeps the last two blocks.
     DocumentMap map;
+    map.keep_recent(64);
     Driver driver(map, 32);
+    int due = -1;  // blocks to leave before the error is placed
     driver.after_block = [&](std::uint64_t start, std::string_view block) {
-      if (name_at < start || name_at >= start + block.size()) return;
-      map.error_in_last_block(name_at - start, std::min<std::uint64_t>(line_end + 1 - start, block.size()));
+      const std::uint64_t end = start + block.size();
+      if (name_at >= start && name_at < end) due = late;
+      if (due < 0 || due-- > 0) return;
+      map.error_before_end(end - name_at, end - std::min<std::uint64_t>(line_end + 1, end));
     };
     driver.call(open_call(1), header, 1);
     driver.call(include_call(43), bytes);
@@ -348,8 +353,10 @@ TEST(DocumentMap, APositionInACopyNamesTheLineOfTheFile) {
     EXPECT_EQ(lines->included_first_line, 4u);
     EXPECT_EQ(lines->included_last_line, 5u);
 
-    // Without the document's bytes, and not in the last block: the file's
-    // byte, not its line.
+    // Without the document's bytes, and no longer among the recent ones
+    // (a document followed): the file's byte, not its line.
+    driver.call(open_call(45), header, 1);
+    driver.call(close_call(46), std::string(64, ' '));
     const std::optional<ByteOrigin> unknown = map.origin(1, name_at, name_at);
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->included_first_line, 0u);
@@ -361,14 +368,14 @@ TEST(DocumentMap, APositionInACopyNamesTheLineOfTheFile) {
   }
 }
 
-// The places an interpreter gives: a line of its last block, the whole
-// block, the end of the data.
-TEST(DocumentMap, AnErrorIsPlacedInTheLastBlock) {
+// The places an interpreter gives: bytes counted back from the end of
+// what was taken, the end of the data.
+TEST(DocumentMap, AnErrorIsPlacedCountingBackFromTheEnd) {
   DocumentMap map;
   Driver driver(map, 10);
   driver.call(open_call(1), "0123456789", 1);  // the buffer is full
   driver.call(polyline(2), "abcde");            // the first block leaves: 0 to 9
-  map.error_in_last_block();
+  map.error_before_end(10, 0);
   std::optional<ByteOrigin> error = map.take_new_error();
   ASSERT_TRUE(error);
   EXPECT_EQ(error->first_byte, 0u);
@@ -376,7 +383,7 @@ TEST(DocumentMap, AnErrorIsPlacedInTheLastBlock) {
   EXPECT_EQ(error->first.index, 1u);
   EXPECT_EQ(error->last.index, 1u);
   driver.call(polyline(3), "fghijk");  // the second: 10 to 19, of calls 2 and 3
-  map.error_in_last_block(3, 7);
+  map.error_before_end(7, 3);
   error = map.take_new_error();
   ASSERT_TRUE(error);
   EXPECT_EQ(error->first_byte, 13u);
@@ -386,6 +393,11 @@ TEST(DocumentMap, AnErrorIsPlacedInTheLastBlock) {
   EXPECT_EQ(error_trace_line("t.calls", *error),
             "psdrv: the PostScript error arose in the output of t.calls:2-3 (2 calls, polyline "
             "to polyline)");
+  map.error_before_end(25, 12);  // a block back: 0 to 7, all before the start
+  error = map.take_new_error();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->first_byte, 0u);
+  EXPECT_EQ(error->last_byte, 7u);
   driver.call(close_call(4), "END");
   map.error_at_end();
   error = map.take_new_error();

@@ -210,9 +210,10 @@ TEST_F(ErrorTrace, ARunWithoutAnErrorPrintsNoTraceLine) {
   }
 }
 
-// A job that loops is ended at the time limit in a block the interpreter
-// cannot place more closely: the trace names the lines that block holds.
-TEST_F(ErrorTrace, AJobEndedAtTheTimeLimitNamesTheBlockItRan) {
+// A job that loops is ended at the time limit, when no answer of the
+// interpreter can say where it stood: the worker's record of the line it
+// ran names it.
+TEST_F(ErrorTrace, AJobEndedAtTheTimeLimitNamesTheLineItRan) {
   std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n";
   for (int n = 3; n < 200; ++n) eps += "% a comment that fills the drawing, line " + std::to_string(n) + "\n";
   eps += "{} loop\n";
@@ -223,17 +224,8 @@ TEST_F(ErrorTrace, AJobEndedAtTheTimeLimitNamesTheBlockItRan) {
                                 {"--interpreter-timeout", "1"});
   EXPECT_EQ(printed.result.status, 1) << printed.result.err;
   const std::string trace = the_trace(printed, Route::kInterpreter);
-  const std::string head = std::string(kTraceMark) + "loop.calls:43 (include_postscript_file), in lines ";
-  ASSERT_TRUE(trace.starts_with(head)) << trace;
-  const std::string lines = trace.substr(head.size(), trace.find(' ', head.size()) - head.size());
-  const std::size_t dash = lines.find('-');
-  ASSERT_NE(dash, std::string::npos) << trace;
-  const int first = std::stoi(lines.substr(0, dash));
-  const int last = std::stoi(lines.substr(dash + 1));
-  EXPECT_LE(first, 200) << trace;
-  EXPECT_GE(last, 200) << trace;
-  EXPECT_LT(last - first, 30) << "one block of 1024 bytes\n" << trace;
-  EXPECT_TRUE(trace.ends_with(" of LOOP.EPS")) << trace;
+  EXPECT_EQ(trace, std::string(kTraceMark) +
+                       "loop.calls:43 (include_postscript_file), in line 200 of LOOP.EPS");
 }
 
 // The lines of --map that are calls, split into their words.

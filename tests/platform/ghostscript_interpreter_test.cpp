@@ -57,6 +57,17 @@ class GhostscriptBackend : public ::testing::Test {
   static std::uint8_t end_of_job(GhostscriptInterpreter& gs) {
     return gs.send_block(nullptr, 0, 1).status;
   }
+  // Status requests, as the driver makes one before each block, until the
+  // worker has answered every block; their bits or'ed together.
+  static std::uint8_t until_answered(GhostscriptInterpreter& gs) {
+    std::uint8_t bits = 0;
+    for (int tries = 0; tries < 2000 && !gs.all_answered(); ++tries) {
+      bits |= gs.status().status;
+      usleep(5000);
+    }
+    EXPECT_TRUE(gs.all_answered());
+    return static_cast<std::uint8_t>(bits | gs.status().status);
+  }
   // Every message waiting, read as the driver reads them.
   static std::vector<ReadMessage> read_all(GhostscriptInterpreter& gs) {
     std::vector<ReadMessage> read;
@@ -121,9 +132,11 @@ TEST_F(GhostscriptBackend, AnEmptyJobMakesNothing) {
   EXPECT_EQ(dir.read("out.pdf"), "an earlier document");
 }
 
+// The blocks go to the worker without waiting for it to run them; an error
+// shows with the first status or send after the worker's answer.
 TEST_F(GhostscriptBackend, APostScriptErrorIsBit4WithItsTextAsAGroup) {
   GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
-  const std::uint8_t bits = send(gs, "%!PS\n10 10 moveto psdrvundefinedname\n");
+  const std::uint8_t bits = send(gs, "%!PS\n10 10 moveto psdrvundefinedname\n") | until_answered(gs);
   EXPECT_EQ(bits, kInterpReady | kInterpProcessingError | kInterpMessageWaiting);
   EXPECT_FALSE(gs.job_running()) << "an instance that has seen an error is ended";
 
@@ -147,30 +160,39 @@ TEST_F(GhostscriptBackend, AnErrorInTheLastTokenShowsAtTheEndOfTheJob) {
   expect_one_group(read_all(gs));
 }
 
-// The place of an error: the line of the block that ran when it arose,
-// whatever its line end, as bytes of the block.
-TEST_F(GhostscriptBackend, AnErrorTellsTheLineOfItsBlock) {
+// The place of an error: the line that ran when it arose, whatever its
+// line end, as bytes of the job's data over all its blocks, also when
+// blocks went after it before the worker answered, and a line that blocks
+// cut.
+TEST_F(GhostscriptBackend, AnErrorTellsItsLineInTheJobsData) {
   struct Case {
     const char* name;
-    std::string block;
+    std::vector<std::string> blocks;  // after a first block "%!PS\n"
     std::string failing_line;
   };
   const Case cases[] = {
-      {"LF", "%!PS\n10 10 moveto\npsdrvundefinedname 1 2\n3 4 moveto\n", "psdrvundefinedname 1 2\n"},
-      {"CR LF", "%!PS\r\n10 10 moveto\r\npsdrvundefinedname\r\n3 4\r\n", "psdrvundefinedname\r\n"},
-      {"CR", "%!PS\r10 10 moveto\rpsdrvundefinedname\r3 4\r", "psdrvundefinedname\r"},
-      {"a line the block cuts", "%!PS\n10 10 moveto psdrvundefinedname", ""},
-      {"the first line", "psdrvundefinedname\n1 2\n", "psdrvundefinedname\n"},
+      {"LF", {"10 10 moveto\npsdrvundefinedname 1 2\n3 4 moveto\n"}, "psdrvundefinedname 1 2\n"},
+      {"CR LF", {"10 10 moveto\r\npsdrvundefinedname\r\n3 4\r\n"}, "psdrvundefinedname\r\n"},
+      {"CR", {"10 10 moveto\rpsdrvundefinedname\r3 4\r"}, "psdrvundefinedname\r"},
+      {"a line the blocks cut", {"10 10 moveto\n1 2 psdrvundef", "inedname 3\n4 5\n"},
+       "1 2 psdrvundefinedname 3\n"},
+      {"blocks behind it", {"psdrvundefinedname\n1 2\n", "3 4\n", "5 6\n", "7 8\n"}, "psdrvundefinedname\n"},
+      {"a name that only the data's end ends", {"10 10 moveto psdrvundefinedname"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
     EXPECT_FALSE(gs.take_error_place()) << "none before an error";
-    EXPECT_EQ(send(gs, "%!PS\n"), kInterpReady);
+    std::string job = "%!PS\n";
+    EXPECT_EQ(send(gs, job) | until_answered(gs), kInterpReady);
     EXPECT_FALSE(gs.take_error_place()) << "none without an error";
-    const std::uint8_t bits = send(gs, c.block);
+    std::uint8_t bits = 0;
+    for (const std::string& block : c.blocks) {
+      job += block;
+      bits |= send(gs, block);
+    }
+    bits |= until_answered(gs);
     if (c.failing_line.empty()) {
-      // The name ends only with the data: the end of the job shows it.
       EXPECT_EQ(bits, kInterpReady);
       EXPECT_FALSE(gs.take_error_place());
       EXPECT_NE(end_of_job(gs) & kInterpProcessingError, 0);
@@ -183,14 +205,16 @@ TEST_F(GhostscriptBackend, AnErrorTellsTheLineOfItsBlock) {
     const std::optional<GhostscriptInterpreter::ErrorPlace> place = gs.take_error_place();
     ASSERT_TRUE(place);
     EXPECT_EQ(place->kind, GhostscriptInterpreter::ErrorPlace::Kind::kLine);
-    EXPECT_EQ(c.block.substr(place->from, place->to - place->from), c.failing_line);
+    EXPECT_EQ(job.substr(place->from, place->to - place->from), c.failing_line);
+    EXPECT_LE(place->to, place->handed);
+    EXPECT_LE(place->handed, job.size());
     EXPECT_FALSE(gs.take_error_place()) << "taken once";
   }
 }
 
 TEST_F(GhostscriptBackend, ADeviceThatCannotStartIsFatal) {
   GhostscriptInterpreter gs(kWorker, "psdrvnosuchdevice", pdf());
-  const std::uint8_t bits = send(gs, kTwoPages, 16);
+  const std::uint8_t bits = send(gs, kTwoPages, 16) | until_answered(gs);
   EXPECT_EQ(bits & kErrorBits, kInterpFatalError);
   EXPECT_NE(bits & kInterpMessageWaiting, 0);
   EXPECT_FALSE(gs.job_running());
@@ -204,7 +228,7 @@ TEST_F(GhostscriptBackend, ADeviceThatCannotStartIsFatal) {
 
 TEST_F(GhostscriptBackend, QuitEndsTheJobAndTheRestIsDropped) {
   GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
-  EXPECT_EQ(send(gs, kTwoPages + "quit psdrvundefinedname\n") & kErrorBits, 0);
+  EXPECT_EQ((send(gs, kTwoPages + "quit psdrvundefinedname\n") | until_answered(gs)) & kErrorBits, 0);
   EXPECT_FALSE(gs.job_running());
   EXPECT_TRUE(dir.read("out.pdf").starts_with("%PDF-")) << "the job's output is complete";
   EXPECT_EQ(send(gs, "psdrvundefinedname\n"), kInterpReady) << "dropped, not a new job";
@@ -215,7 +239,7 @@ TEST_F(GhostscriptBackend, QuitEndsTheJobAndTheRestIsDropped) {
 TEST_F(GhostscriptBackend, OutputBecomesMessagesOfAtMost80Bytes) {
   GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   const std::string long_line(100, 'a');
-  EXPECT_EQ(send(gs, "(first\\n) print (" + long_line + "\\n) print flush\n"),
+  EXPECT_EQ(send(gs, "(first\\n) print (" + long_line + "\\n) print flush\n") | until_answered(gs),
             kInterpReady | kInterpMessageWaiting);
   const std::vector<ReadMessage> messages = read_all(gs);
   expect_one_group(messages);
@@ -298,26 +322,40 @@ TEST_F(GhostscriptBackend, NothingReachesTheProcessOutput) {
 }
 
 // A job that keeps the interpreter busy beyond the time limit is ended as
-// a processing error, with its reason; the next job runs as ever.
+// a processing error, with its reason, once the backend waits for it: at
+// the end of the job, or when the channel to the worker is full; the rest
+// of the job is dropped, and the next job runs as ever.
 TEST_F(GhostscriptBackend, AJobBeyondTheTimeLimitEndsAsAProcessingError) {
-  GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
-  gs.set_timeout_seconds(1);
-  EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
-  EXPECT_EQ(send(gs, "{} loop\n"), kInterpReady | kInterpProcessingError | kInterpMessageWaiting);
-  EXPECT_FALSE(gs.job_running());
-  expect_one_group(read_all(gs));
-  EXPECT_NE(gs.take_text().find("the job kept the interpreter busy for more than 1 second (the "
-                                "interpreter's time limit) and was ended"),
-            std::string::npos);
-  // The worker cannot tell its line: the block is all that is known.
-  const std::optional<GhostscriptInterpreter::ErrorPlace> place = gs.take_error_place();
-  ASSERT_TRUE(place);
-  EXPECT_EQ(place->kind, GhostscriptInterpreter::ErrorPlace::Kind::kBlock);
-  EXPECT_EQ(send(gs, kTwoPages), kInterpReady) << "the rest of the job is dropped";
-  EXPECT_EQ(end_of_job(gs), kInterpReady);
-  EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
-  EXPECT_EQ(end_of_job(gs), kInterpReady);
-  EXPECT_TRUE(dir.read("out.pdf").starts_with("%PDF-"));
+  // More than the worker takes in one run and the channel holds.
+  const std::string filling(4 * 1024 * 1024, ' ');
+  for (const bool fill : {false, true}) {
+    SCOPED_TRACE(fill ? "the channel full" : "at the end of the job");
+    GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
+    gs.set_timeout_seconds(1);
+    EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
+    EXPECT_EQ(send(gs, "{} loop\n"), kInterpReady) << "taken: the job runs on";
+    const std::uint8_t ended = fill ? send(gs, filling) : end_of_job(gs);
+    EXPECT_EQ(ended, kInterpReady | kInterpProcessingError | kInterpMessageWaiting);
+    EXPECT_FALSE(gs.job_running());
+    expect_one_group(read_all(gs));
+    EXPECT_NE(gs.take_text().find("the job kept the interpreter busy for more than 1 second (the "
+                                  "interpreter's time limit) and was ended"),
+              std::string::npos);
+    // No answer can tell the line: the worker's record of where it runs does.
+    const std::optional<GhostscriptInterpreter::ErrorPlace> place = gs.take_error_place();
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->kind, GhostscriptInterpreter::ErrorPlace::Kind::kLine);
+    EXPECT_EQ(place->from, kTwoPages.size());
+    EXPECT_EQ(place->to, kTwoPages.size() + std::string("{} loop\n").size());
+    EXPECT_GE(place->handed, place->to);
+    if (fill) {
+      EXPECT_EQ(send(gs, kTwoPages), kInterpReady) << "the rest of the job is dropped";
+      EXPECT_EQ(end_of_job(gs), kInterpReady);
+    }
+    EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
+    EXPECT_EQ(end_of_job(gs), kInterpReady);
+    EXPECT_TRUE(dir.read("out.pdf").starts_with("%PDF-"));
+  }
 }
 
 // An interrupt that stays.
@@ -327,19 +365,22 @@ class Interrupted final : public InterruptService {
   bool requested() override { return now; }
 };
 
-// The user's interrupt gives a busy job a moment, then ends it: no error,
-// the block is "not taken", so that the driver's wait ends without an alert.
+// The user's interrupt gives a busy job a moment, then ends it when the
+// backend waits for it: no error, the mark is "not taken", so that the
+// driver's own wait ends without an alert. A job that answers in that
+// moment is finished.
 TEST_F(GhostscriptBackend, AnInterruptEndsABusyJob) {
   Interrupted interrupts;
   GhostscriptInterpreter gs(kWorker, "pdfwrite", pdf());
   gs.set_interrupts(&interrupts);
   EXPECT_EQ(send(gs, kTwoPages), kInterpReady);
   interrupts.now = true;
-  EXPECT_EQ(send(gs, kTwoPages), kInterpReady) << "a job that answers is not ended";
-  EXPECT_EQ(send(gs, "{} loop\n"), kInterpReady | kInterpAgain | kInterpMessageWaiting);
+  EXPECT_EQ(end_of_job(gs), kInterpReady) << "a job that answers is not ended";
+  EXPECT_TRUE(dir.read("out.pdf").starts_with("%PDF-"));
+  EXPECT_EQ(send(gs, kTwoPages + "{} loop\n"), kInterpReady);
+  EXPECT_EQ(end_of_job(gs), kInterpReady | kInterpAgain | kInterpMessageWaiting);
   EXPECT_FALSE(gs.job_running());
   EXPECT_NE(gs.take_text().find("the job was ended at the user's interrupt"), std::string::npos);
-  EXPECT_EQ(end_of_job(gs), kInterpReady | kInterpMessageWaiting);
 }
 
 // A document cannot choose where the device writes: an OutputFile it

@@ -257,6 +257,31 @@ TEST_F(LinuxDosFilesTest, CreateTruncatesTheExistingSpellingOrCreatesAsSpelled) 
   EXPECT_TRUE(dir.exists("Fresh.Ps"));
 }
 
+// Create empties a file that holds something, as DOS does, and leaves a new
+// or empty one uncut: ext4 writes a file cut to nothing out to disk at its
+// close, inside the job that wrote it.
+TEST_F(LinuxDosFilesTest, CreateCutsOnlyAFileThatHoldsSomething) {
+  dir.write("EMPTY.PS", "");
+  dir.write("FULL.PS", "old contents");
+  const struct {
+    const char* name;
+    unsigned long cuts;
+  } cases[] = {{"C:\\NEW.PS", 0}, {"C:\\EMPTY.PS", 0}, {"C:\\FULL.PS", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned long before = files.truncations();
+    const std::uint16_t h = files.create(c.name);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(files.truncations() - before, c.cuts);
+    EXPECT_EQ(files.seek(h, 0, kSeekEnd), 0);
+    EXPECT_EQ(write_text(h, "new"), 3);
+    files.close(h);
+  }
+  EXPECT_EQ(dir.read("NEW.PS"), "new");
+  EXPECT_EQ(dir.read("EMPTY.PS"), "new");
+  EXPECT_EQ(dir.read("FULL.PS"), "new");
+}
+
 TEST_F(LinuxDosFilesTest, OpenForReadWriteThenSeekToEndAppends) {
   dir.write("OUT.PS", "first\n");
   const std::uint16_t h = files.open("C:\\OUT.PS", kOpenReadWrite);

@@ -127,6 +127,10 @@ std::string prelude_text(const RenderOptions& options) {
         "/setdash { 1 index length 11 gt { (Error: a dash array of ) print 1 index length 20 string cvs\n"
         "print ( numbers\\n) print } if systemdict /setdash get exec } bind def\n";
   }
+  if (options.level1_language) {
+    // Found before systemdict's operator by "/languagelevel where".
+    text += "userdict /languagelevel 1 put\n";
+  }
   if (options.measure_memory) {
     // The count lives in global memory, which the page's restore leaves.
     text +=
@@ -243,6 +247,11 @@ RenderResult render_postscript_file(const std::string& path, const RenderOptions
       prelude.string(),
       path};
   std::vector<std::string> all_args = args;
+  // A Level 1 printer collects no garbage: what a page made stays until its
+  // restore, whether the page still refers to it or not. Ghostscript's
+  // collector would take some of it back at a moment of its own choosing,
+  // and a page's figure would depend on where that fell.
+  if (options.measure_memory) all_args.insert(all_args.begin() + 1, "-dNOGC");
   if (options.check_stacks) all_args.push_back(check.string());
   const ProcessResult run = run_process(all_args, options.timeout_seconds);
   result.log = run.output;

@@ -36,8 +36,14 @@ struct RenderOptions {
   // Report every dash array of more than 11 numbers as an error: a Level 1
   // printer stops the job there with limitcheck.
   bool level1_dash_arrays = true;
+  // Let the document find an interpreter of Level 1 when it asks for the
+  // language level: languagelevel reads 1, so that code behind a Level 2
+  // test is left out as such a printer leaves it.
+  bool level1_language = false;
   // Record the memory in use and the gsave count at every page end
-  // (RenderResult::page_memory).
+  // (RenderResult::page_memory). Ghostscript then collects no garbage, as a
+  // Level 1 printer has no collector: what a page made and dropped counts
+  // until the page's restore.
   bool measure_memory = false;
 };
 

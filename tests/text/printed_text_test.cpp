@@ -103,6 +103,46 @@ TEST_F(PrintedText, UnderlineLeavesInkBelowTheBaseline) {
   EXPECT_EQ(dark_fraction(page, 320, 1206, 480, 1220), 0.0) << "not underlined";
 }
 
+// The bar runs under the whole text wherever the alignment puts it, and
+// under the whole extent of positioned characters: both take the text's
+// width, which a left-aligned text without a bar needs no more.
+TEST_F(PrintedText, UnderlineRunsUnderTheWholeTextWhereverItsAlignmentPutsIt) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  const int width = 289;  // "HHHH"
+  const double halign_share[] = {0, 0.5, 1};
+  call(106, {8});
+  for (int h = 0; h < 3; ++h) {
+    call(39, {static_cast<std::int16_t>(h), 0});
+    text(1200, static_cast<std::int16_t>(600 + 300 * h), "HHHH");
+  }
+  // Positioned "HHH" at offsets 0, 500 and 1000: 1072 units from the first
+  // character's start to the last one's end.
+  const int extent = 1072;
+  for (int h : {0, 2}) {
+    call(39, {static_cast<std::int16_t>(h), 0});
+    call_with_points(11, text_codes("HHH"), {1200, static_cast<std::int16_t>(1800 + 300 * (h / 2)), 500, 0, 1000, 0},
+                     11);
+  }
+  page_end();
+  const RasterPage page = print()[0];
+  struct Bar {
+    int left, right, baseline;
+  };
+  std::vector<Bar> bars;
+  for (int h = 0; h < 3; ++h) {
+    const int left = 1200 - static_cast<int>(halign_share[h] * width);
+    bars.push_back({left, left + width, 600 + 300 * h});
+  }
+  bars.push_back({1200, 1200 + extent, 1800});
+  bars.push_back({1200 - extent, 1200, 2100});
+  for (const Bar& b : bars) {
+    SCOPED_TRACE(testing::Message() << "bar at " << b.baseline);
+    EXPECT_GT(dark_fraction(page, b.left + 4, b.baseline + 10, b.right - 4, b.baseline + 14), 0.9);
+    EXPECT_EQ(dark_fraction(page, b.left - 40, b.baseline + 6, b.left - 8, b.baseline + 20), 0.0) << "before";
+    EXPECT_EQ(dark_fraction(page, b.right + 8, b.baseline + 6, b.right + 40, b.baseline + 20), 0.0) << "after";
+  }
+}
+
 TEST_F(PrintedText, JustifiedTextFillsItsWidth) {
   PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
   auto justified = [this](std::int16_t x, std::int16_t y, const std::string& s) {
@@ -155,6 +195,62 @@ TEST_F(PrintedText, TxtwriteReadsBackTheWords) {
   EXPECT_NE(r.text.find("Hello (world) \\ 100%"), std::string::npos) << r.text;
   EXPECT_NE(r.text.find("\xC3\x87" "a va tr\xC3\xA8s bien \xC3\xA9"), std::string::npos) << r.text;
   EXPECT_NE(r.text.find("\xCE\xB1\xCE\xB2\xCF\x87"), std::string::npos) << r.text;
+}
+
+// A document that reports at every page end which font its re-encoded
+// Helvetica was: "kept" for the font in global memory that served the first
+// page, "global" for another one there, "local" for one that the page's
+// restore takes back.
+std::string with_font_report(const std::string& document) {
+  return "/psdrvpageend /showpage load def\n"
+         "/showpage {\n"
+         "  /GHelvetica findfont dup gcheck {\n"
+         "    globaldict /psdrvfirstfont known not { globaldict /psdrvfirstfont 2 index put } if\n"
+         "    globaldict /psdrvfirstfont get eq { (kept) } { (global) } ifelse\n"
+         "  } { pop (local) } ifelse\n"
+         "  (%%[ font: ) print print ( ]%%\n) print psdrvpageend\n"
+         "} bind def\n" +
+         document;
+}
+
+std::vector<std::string> font_reports(const std::string& log) {
+  std::vector<std::string> reports;
+  const std::string tag = "%%[ font: ";
+  for (std::size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
+    const std::size_t from = at + tag.size();
+    reports.push_back(log.substr(from, log.find(' ', from) - from));
+  }
+  return reports;
+}
+
+// A Level 2 printer keeps a re-encoded resident font in global memory, where
+// no page's restore takes it, so that every page prints with the same font
+// (an interpreter that writes PDF keeps every font it is given). A Level 1
+// printer defines it again on every page, in the page's own memory, which the
+// restore gives back: no page keeps more than the page before.
+TEST_F(PrintedText, AReEncodedFontIsKeptAcrossPagesOnlyWhereThePrinterCan) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  for (int page = 0; page < 3; ++page) {
+    text(300, 600, "HHHH");
+    page_end();
+  }
+  call(2);
+  const std::string doc = with_font_report(document());
+  for (const bool level1 : {false, true}) {
+    SCOPED_TRACE(level1 ? "Level 1" : "Level 2");
+    RenderOptions o;
+    o.dpi = kDpi;
+    o.level1_language = level1;
+    o.measure_memory = true;
+    const RenderResult r = render_postscript(doc, o);
+    ASSERT_TRUE(r.ok) << r.log;
+    ASSERT_EQ(r.pages.size(), 3U);
+    for (const RasterPage& page : r.pages) expect_ink_only_in(page, 300, 600 - kCapHeight, 589, 600);
+    const std::string expected = level1 ? "local" : "kept";
+    EXPECT_EQ(font_reports(r.log), std::vector<std::string>(3, expected)) << r.log;
+    ASSERT_EQ(r.page_memory.size(), 3U) << r.log;
+    EXPECT_LT(memory_kept(r.page_memory[0], r.page_memory[2]), 1000);
+  }
 }
 
 // Fonts in C:\PSFONTS\, renamed inside their files so that Ghostscript
@@ -301,6 +397,45 @@ TEST_F(PrintedDownloadedFont, FontFilesThatAreNotWholeFontProgramsLeaveThePageDr
   EXPECT_EQ(doc.find("%%BeginFont: PsdrvOpenRoman"), std::string::npos);
   EXPECT_NE(doc.find("%%BeginFont: PsdrvDosMono"), std::string::npos);
   EXPECT_EQ(doc.find('\x1a'), std::string::npos);
+}
+
+// A font downloaded under the name of a resident one prints in its own
+// shapes on its page, though the resident font's re-encoded copy is kept
+// from the page before on a Level 2 printer; the page after, which uses the
+// resident font again, prints in the resident one.
+TEST_F(PrintedDownloadedFont, UnderAResidentFontsNameDrawsItsOwnShapesBetweenPagesOfTheResidentOne) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  PSDRV_SKIP_WITHOUT_REAL_FONTS();
+  ASSERT_TRUE(add_font("NimbusSans-Regular", "Courier", "PSCOUR.PFA"));
+  define(200, 0, "Courier", "PSCOUR");
+  call(107, {24});
+  // "iiii" at an em of 100 units: 240 long in Courier, under 90 in the sans.
+  for (const std::int16_t face : {1, 200, 1}) {
+    call(21, {face});
+    text(300, 600, "iiii");
+    page_end();
+  }
+  call(2);
+  const std::string doc = document();
+  for (const bool level1 : {false, true}) {
+    SCOPED_TRACE(level1 ? "Level 1" : "Level 2");
+    RenderOptions o;
+    o.dpi = kDpi;
+    o.level1_language = level1;
+    const RenderResult r = render_postscript(doc, o);
+    ASSERT_TRUE(r.ok) << r.log;
+    ASSERT_EQ(r.pages.size(), 3U);
+    for (int page = 0; page < 3; ++page) {
+      SCOPED_TRACE(page);
+      EXPECT_GT(dark_fraction(r.pages[page], 300, 550, 400, 600), 0.02) << "the first letters";
+      const double far_end = dark_fraction(r.pages[page], 420, 550, 560, 600);
+      if (page == 1) {
+        EXPECT_EQ(far_end, 0.0) << "the downloaded sans";
+      } else {
+        EXPECT_GT(far_end, 0.02) << "the resident Courier";
+      }
+    }
+  }
 }
 
 // Two downloaded fonts whose texts take turns: each is sent once a page, and

@@ -4,6 +4,7 @@
 #include <ghostscript/ierrors.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,6 +64,20 @@ long long now_ms() {
       .count();
 }
 
+// True when the other end of the channel closes within limit_ms; what still
+// comes on it meanwhile is dropped.
+bool channel_closes_within(int fd, int limit_ms) {
+  const long long end = now_ms() + limit_ms;
+  char dropped[4096];
+  for (long long left = limit_ms; left > 0; left = end - now_ms()) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    const ssize_t n = ::read(fd, dropped, sizeof dropped);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return true;
+  }
+  return false;
+}
+
 // A directory of the job's own, where the host keeps its temporary files.
 std::string make_temp_dir() {
   const char* base = std::getenv("TMPDIR");
@@ -88,7 +103,10 @@ std::vector<std::string> job_environment(const std::string& temp_dir) {
 
 GhostscriptInterpreter::GhostscriptInterpreter(std::string worker, std::string device,
                                                std::string output_file)
-    : worker_(std::move(worker)), device_(std::move(device)), output_file_(std::move(output_file)) {}
+    : worker_(std::move(worker)),
+      device_(std::move(device)),
+      output_file_(std::move(output_file)),
+      request_(sizeof(protocol::RequestHeader) + protocol::kMaxBlock) {}
 
 GhostscriptInterpreter::~GhostscriptInterpreter() {
   end_job();
@@ -157,8 +175,9 @@ std::uint8_t GhostscriptInterpreter::ready_bits() const {
 }
 
 InterpreterReply GhostscriptInterpreter::status() {
+  const std::uint8_t bits = take_answers_come();
   queue_group();
-  return {ready_bits(), 0, false};
+  return {static_cast<std::uint8_t>(ready_bits() | bits), 0, false};
 }
 
 InterpreterReply GhostscriptInterpreter::read_message(std::uint8_t* message) {
@@ -180,23 +199,23 @@ InterpreterReply GhostscriptInterpreter::send_block(const std::uint8_t* data, st
     if (end_of_job != 0) {
       if (job_ == Job::kRunning) {
         bits = end_running_job();
-        if ((bits & kErrorBits) != 0) error_place_ = ErrorPlace{ErrorPlace::Kind::kJobEnd};
+        // An error that no answer placed showed as the job ended.
+        if ((bits & kErrorBits) != 0 && !error_place_ && !start_failed_) {
+          error_place_ = ErrorPlace{ErrorPlace::Kind::kJobEnd, 0, 0, handed_};
+        }
       }
       job_ = Job::kIdle;
     }
   } else if (job_ == Job::kIdle && (bits = start_job(data, count)) != 0) {
     job_ = Job::kDiscarding;
   } else if (job_ == Job::kRunning) {
-    const Answer answer = ask(static_cast<char>(protocol::Request::kBlock), data, count);
-    bits = take_answer(answer);
-    if ((bits & kErrorBits) != 0) {
-      // The worker tells the line for an error that Ghostscript returned;
-      // a job ended from outside was somewhere in the block.
-      const bool line = answer.kind == Answer::Kind::kAnswered && answer.error_to > answer.error_from &&
-                        answer.error_to <= count;
-      error_place_ = line ? ErrorPlace{ErrorPlace::Kind::kLine, answer.error_from, answer.error_to}
-                          : ErrorPlace{ErrorPlace::Kind::kBlock};
-    }
+    // The host's map counts the block as taken also when the job ends while
+    // it goes; one asked for again is not.
+    handed_ += count;
+    bits = wait_for_answers_behind();
+    if (job_ == Job::kRunning) bits |= post(static_cast<char>(protocol::Request::kBlock), data, count);
+    bits |= take_answers_come();
+    if ((bits & kInterpAgain) != 0) handed_ -= count;
   }
   queue_group();
   return {static_cast<std::uint8_t>(ready_bits() | bits), 0, false};
@@ -216,6 +235,11 @@ void GhostscriptInterpreter::end_job() {
 std::uint8_t GhostscriptInterpreter::start_job(const std::uint8_t* first, std::uint16_t count) {
   busy_ms_ = 0;
   error_place_.reset();
+  start_failed_ = false;
+  ending_ = false;
+  handed_ = 0;
+  own_bytes_ = 0;
+  ran_ = 0;
   temp_dir_ = make_temp_dir();
   if (temp_dir_.empty()) {
     note("the interpreter's job could not have a temporary directory of its own: " +
@@ -234,7 +258,9 @@ std::uint8_t GhostscriptInterpreter::start_job(const std::uint8_t* first, std::u
   std::vector<const char*> envp;
   for (const std::string& entry : environment) envp.push_back(entry.c_str());
   envp.push_back(nullptr);
-  const char* const argv[] = {worker_.c_str(), device_.c_str(), output_file_.c_str(), nullptr};
+  const std::string running_path = map_running_record();
+  const char* const argv[] = {worker_.c_str(), device_.c_str(), output_file_.c_str(),
+                              running_path.empty() ? nullptr : running_path.c_str(), nullptr};
   ChildOptions options;
   options.own_group = true;
   options.environment = envp.data();
@@ -253,34 +279,90 @@ std::uint8_t GhostscriptInterpreter::start_job(const std::uint8_t* first, std::u
   worker_pid_ = pid;
   ran_a_job_ = true;
   job_ = Job::kRunning;
-  // Its first answer tells how Ghostscript started; an instance that cannot
-  // start is a fatal error, whatever its code.
-  std::uint8_t bits = take_answer(await_answer());
-  if (bits == 0 && job_ == Job::kRunning) {
-    // The job's sheet is its page's size, not Ghostscript's default paper.
-    const std::optional<SheetSize> sheet =
-        document_sheet(std::string_view(reinterpret_cast<const char*>(first), count));
-    if (!sheet) return 0;
-    const std::string request = sheet_request(*sheet);
-    bits = take_answer(ask(static_cast<char>(protocol::Request::kBlock),
-                           reinterpret_cast<const std::uint8_t*>(request.data()),
-                           static_cast<std::uint16_t>(request.size())));
-    if (bits == 0 && job_ == Job::kRunning) return 0;
-  }
-  stop_worker(true);
-  return (bits & kInterpAgain) != 0 ? kInterpAgain : kInterpFatalError;
+  // Its first answer tells how Ghostscript started (take_answer); the
+  // job's requests queue behind it meanwhile, so that the driver goes on
+  // while Ghostscript starts.
+  unanswered_ = 1;
+  starting_ = true;
+  // The job's sheet is its page's size, not Ghostscript's default paper.
+  const std::optional<SheetSize> sheet =
+      document_sheet(std::string_view(reinterpret_cast<const char*>(first), count));
+  if (!sheet) return 0;
+  const std::string request = sheet_request(*sheet);
+  own_bytes_ = request.size();
+  return post(static_cast<char>(protocol::Request::kBlock), reinterpret_cast<const std::uint8_t*>(request.data()),
+              static_cast<std::uint16_t>(request.size()));
 }
 
-GhostscriptInterpreter::Answer GhostscriptInterpreter::ask(char kind, const std::uint8_t* data,
-                                                           std::uint16_t count) {
+std::uint8_t GhostscriptInterpreter::post(char kind, const std::uint8_t* data, std::uint16_t count) {
   protocol::RequestHeader header;
   header.kind = static_cast<protocol::Request>(kind);
   header.length = count;
-  if (!protocol::send_whole(requests_fd_, &header, sizeof header) ||
-      (count != 0 && !protocol::send_whole(requests_fd_, data, count))) {
-    return Answer{};
+  std::memcpy(request_.data(), &header, sizeof header);
+  if (count != 0) std::memcpy(request_.data() + sizeof header, data, count);
+  const std::size_t length = sizeof header + count;
+  std::size_t sent = 0;
+  std::uint8_t bits = 0;
+  long long interrupted_at = -1;
+  while (sent < length && job_ == Job::kRunning) {
+    // Never waits here, and a worker that has gone is never SIGPIPE.
+    const ssize_t n =
+        ::send(requests_fd_, request_.data() + sent, length - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      bits |= wait_for_room(interrupted_at);
+    } else {
+      // The worker has gone: after an error or a quit it ends without
+      // reading what came after, and its last answer says why.
+      while (job_ == Job::kRunning) bits |= take_answer(await_answer());
+    }
   }
-  return await_answer();
+  if (sent == length) ++unanswered_;
+  return bits;
+}
+
+std::uint8_t GhostscriptInterpreter::wait_for_room(long long& interrupted_at) {
+  const long long start = now_ms();
+  pollfd p{requests_fd_, POLLIN | POLLOUT, 0};
+  const int ready = poll(&p, 1, kSliceMilliseconds);
+  const long long now = now_ms();
+  busy_ms_ += now - start;
+  Answer answer;
+  if (ready > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    answer = read_answer();
+  } else if (timeout_ms_ > 0 && busy_ms_ >= timeout_ms_) {
+    answer.kind = Answer::Kind::kTimedOut;
+  } else if (interrupted() && interrupted_at >= 0 && now - interrupted_at >= kInterruptGraceMilliseconds) {
+    answer.kind = Answer::Kind::kInterrupted;
+  } else {
+    if (interrupted() && interrupted_at < 0) interrupted_at = now;
+    return 0;
+  }
+  return take_answer(answer);
+}
+
+GhostscriptInterpreter::Answer GhostscriptInterpreter::read_answer() {
+  Answer answer;
+  protocol::ReplyHeader header;
+  if (protocol::read_whole(replies_fd_, &header, sizeof header) && header.text_length <= protocol::kMaxReplyText) {
+    std::string text(header.text_length, '\0');
+    if (protocol::read_whole(replies_fd_, text.data(), text.size())) {
+      append_output(text.data(), text.size());
+      host_text_dropped_ += header.text_dropped;
+      answer.kind = Answer::Kind::kAnswered;
+      answer.answered = header.answered;
+      answer.code = header.code;
+      answer.exit_code = header.exit_code;
+      answer.ended = header.ended != 0;
+      answer.ran = header.ran;
+      answer.error_from = header.error_from;
+      answer.error_to = header.error_to;
+    }
+  }
+  return answer;
 }
 
 GhostscriptInterpreter::Answer GhostscriptInterpreter::await_answer() {
@@ -292,21 +374,7 @@ GhostscriptInterpreter::Answer GhostscriptInterpreter::await_answer() {
     const int ready = poll(&p, 1, kSliceMilliseconds);
     const long long now = now_ms();
     if (ready > 0) {
-      protocol::ReplyHeader header;
-      if (protocol::read_whole(replies_fd_, &header, sizeof header) &&
-          header.text_length <= protocol::kMaxReplyText) {
-        std::string text(header.text_length, '\0');
-        if (protocol::read_whole(replies_fd_, text.data(), text.size())) {
-          append_output(text.data(), text.size());
-          host_text_dropped_ += header.text_dropped;
-          answer.kind = Answer::Kind::kAnswered;
-          answer.code = header.code;
-          answer.exit_code = header.exit_code;
-          answer.ended = header.ended != 0;
-          answer.error_from = header.error_from;
-          answer.error_to = header.error_to;
-        }
-      }
+      answer = read_answer();
       break;
     }
     if (timeout_ms_ > 0 && busy_ms_ + (now - start) >= timeout_ms_) {
@@ -325,7 +393,27 @@ GhostscriptInterpreter::Answer GhostscriptInterpreter::await_answer() {
   return answer;
 }
 
+std::uint8_t GhostscriptInterpreter::take_answers() {
+  std::uint8_t bits = 0;
+  while (job_ == Job::kRunning && unanswered_ > 0) bits |= take_answer(await_answer());
+  return bits;
+}
+
+std::uint8_t GhostscriptInterpreter::take_answers_come() {
+  std::uint8_t bits = 0;
+  while (job_ == Job::kRunning && unanswered_ > 0) {
+    pollfd p{replies_fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) break;
+    bits |= take_answer(read_answer());
+  }
+  return bits;
+}
+
 std::uint8_t GhostscriptInterpreter::take_answer(const Answer& answer) {
+  const bool start = starting_;
+  starting_ = false;
+  const std::uint64_t ran_before = ran_;
+  if (answer.kind == Answer::Kind::kAnswered) ran_ = std::max(ran_, answer.ran);
   std::uint8_t bits = 0;
   switch (answer.kind) {
     case Answer::Kind::kGone: {
@@ -349,6 +437,7 @@ std::uint8_t GhostscriptInterpreter::take_answer(const Answer& answer) {
       bits = kInterpAgain;
       break;
     case Answer::Kind::kAnswered: {
+      unanswered_ -= std::min(unanswered_, answer.answered);
       const int code = answer.code;
       if (code == gs_error_Quit) {
         // The document ended the job itself; what the job still sends is dropped.
@@ -363,17 +452,56 @@ std::uint8_t GhostscriptInterpreter::take_answer(const Answer& answer) {
       break;
     }
   }
+  // An instance that cannot start is a fatal error, whatever its code; a
+  // start that the user's interrupt ended is not taken.
+  if (start && bits != 0 && (bits & kInterpAgain) == 0) bits = kInterpFatalError;
+  if (start && (bits & kErrorBits) != 0) start_failed_ = true;
+  if ((bits & kErrorBits) != 0 && !start && !error_place_) error_place_ = place_of(answer, ran_before);
   if (worker_pid_ < 0 && job_ == Job::kRunning) job_ = Job::kDiscarding;
   return bits;
 }
 
+GhostscriptInterpreter::ErrorPlace GhostscriptInterpreter::place_of(const Answer& answer,
+                                                                    std::uint64_t ran_before) const {
+  // The worker counts the job's requests of our own (the sheet) too.
+  const auto in_job = [this](std::uint64_t at) {
+    return std::min(at > own_bytes_ ? at - own_bytes_ : 0, handed_);
+  };
+  if (answer.kind == Answer::Kind::kAnswered && answer.error_to > answer.error_from) {
+    return {ErrorPlace::Kind::kLine, in_job(answer.error_from), in_job(answer.error_to), handed_};
+  }
+  if (answer.kind == Answer::Kind::kAnswered && ending_) return {ErrorPlace::Kind::kJobEnd, 0, 0, handed_};
+  // A job ended from outside (the time limit, a worker that went) was in
+  // the line the worker's record names, else in the blocks it had not
+  // answered.
+  if (answer.kind != Answer::Kind::kAnswered && last_running_ && last_running_->from >= ran_before) {
+    return {ErrorPlace::Kind::kLine, in_job(last_running_->from), in_job(last_running_->to), handed_};
+  }
+  return {ErrorPlace::Kind::kBlock, in_job(ran_before), handed_, handed_};
+}
+
+std::uint8_t GhostscriptInterpreter::wait_for_answers_behind() {
+  std::uint8_t bits = 0;
+  while (job_ == Job::kRunning && unanswered_ > 0 &&
+         own_bytes_ + handed_ - ran_ > protocol::kMaxAhead) {
+    bits |= take_answer(await_answer());
+  }
+  return bits;
+}
+
 std::uint8_t GhostscriptInterpreter::end_running_job() {
-  const Answer answer = ask(static_cast<char>(protocol::Request::kEnd), nullptr, 0);
-  std::uint8_t bits = take_answer(answer);
+  ending_ = true;
+  std::uint8_t bits = post(static_cast<char>(protocol::Request::kEnd), nullptr, 0);
+  // The answers still to come; the last one answers the end.
+  Answer end;
+  while (job_ == Job::kRunning && unanswered_ > 0) {
+    const Answer answer = await_answer();
+    if (answer.kind != Answer::Kind::kAnswered || answer.answered >= unanswered_) end = answer;
+    bits |= take_answer(answer);
+  }
   // The device wrote what is left of its output file as the instance ended.
-  if (answer.kind == Answer::Kind::kAnswered && answer.code != gs_error_Quit &&
-      answer.exit_code < 0) {
-    note("Ghostscript could not finish the job (error " + std::to_string(answer.exit_code) + ")");
+  if (end.kind == Answer::Kind::kAnswered && end.code != gs_error_Quit && end.exit_code < 0) {
+    note("Ghostscript could not finish the job (error " + std::to_string(end.exit_code) + ")");
     bits |= kInterpFatalError;
   }
   stop_worker(false);
@@ -381,18 +509,44 @@ std::uint8_t GhostscriptInterpreter::end_running_job() {
   return bits;
 }
 
+std::string GhostscriptInterpreter::map_running_record() {
+  last_running_.reset();
+  const std::string path = temp_dir_ + "/running";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return {};
+  void* shared = MAP_FAILED;
+  if (ftruncate(fd, sizeof(protocol::Running)) == 0) {
+    shared = mmap(nullptr, sizeof(protocol::Running), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  }
+  ::close(fd);
+  if (shared == MAP_FAILED) return {};  // the place of a time limit is then the blocks not answered
+  running_ = static_cast<protocol::Running*>(shared);
+  return path;
+}
+
 void GhostscriptInterpreter::stop_worker(bool kill_it) {
   if (worker_pid_ >= 0) {
-    int status = -1;
-    if (kill_it || !wait_child_for(worker_pid_, kExitMilliseconds, {}, status)) {
+    // A worker that exits closes its end of the channel as it goes: that is
+    // waited for, and then the worker reaped, rather than looked for again
+    // and again, which kept every job some milliseconds longer.
+    if (kill_it || requests_fd_ < 0 || !channel_closes_within(requests_fd_, kExitMilliseconds)) {
       kill(-worker_pid_, SIGKILL);
-      wait_child(worker_pid_);
     }
+    wait_child(worker_pid_);
     worker_pid_ = -1;
+  }
+  if (running_ != nullptr) {
+    // The worker has gone: the record holds where it ran last.
+    const protocol::Running last = *running_;
+    if (last.to > last.from) last_running_ = last;
+    munmap(running_, sizeof(protocol::Running));
+    running_ = nullptr;
   }
   if (requests_fd_ >= 0) ::close(requests_fd_);
   requests_fd_ = -1;
   replies_fd_ = -1;
+  unanswered_ = 0;
+  starting_ = false;
   if (!temp_dir_.empty()) {
     std::error_code error;
     std::filesystem::remove_all(temp_dir_, error);

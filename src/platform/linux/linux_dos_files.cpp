@@ -236,6 +236,7 @@ struct LinuxDosFiles::Impl {
   std::uint64_t use_clock = 0;
   Listing listing;
   unsigned long directory_reads = 0;
+  unsigned long truncations = 0;
   FileGuard* guard = nullptr;
   FailureNotes* notes = nullptr;
   Failure failure;
@@ -558,7 +559,11 @@ struct LinuxDosFiles::Impl {
   }
 
   // A FIFO is written only, and needs a reader. A file is cut by create()
-  // only once the guard has let it be written.
+  // only once the guard has let it be written, and only when it holds
+  // something: ext4 takes a file cut to nothing and written again for a
+  // replaced one and writes its data out at the close, in the closing
+  // process, so that every document created would reach the disk inside
+  // its job. A new file has nothing to cut.
   std::uint16_t open_for_writing(const char* path, DosOpenMode mode, bool create) {
     listing.valid = false;
     struct stat st {};
@@ -588,7 +593,9 @@ struct LinuxDosFiles::Impl {
       ::close(fd);
       return 0;
     }
-    if (create && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+    const bool cut = create && S_ISREG(st.st_mode) && st.st_size > 0;
+    if (cut) ++truncations;
+    if (cut && ftruncate(fd, 0) != 0) {
       fail(path, errno);
       Handle h{fd, fd, true, {}};
       h.output = false;
@@ -741,6 +748,7 @@ void LinuxDosFiles::set_failure_notes(FailureNotes* notes) { impl_->notes = note
 void LinuxDosFiles::set_console_output(int fd) { impl_->console_output = fd; }
 
 unsigned long LinuxDosFiles::directory_reads() const { return impl_->directory_reads; }
+unsigned long LinuxDosFiles::truncations() const { return impl_->truncations; }
 
 // Devices map to their host device; CON shows as /dev/stdout, though open()
 // duplicates the process's standard handles rather than opening that path.

@@ -69,6 +69,8 @@ class LinuxDosFiles final : public DosFiles {
   bool host_path(const char* dos_name, char* out, std::size_t out_size) const;
   // How many times a directory has been read for a search. For tests.
   unsigned long directory_reads() const;
+  // How many times create has cut a file that held something. For tests.
+  unsigned long truncations() const;
 
   std::uint16_t open(const char* name, DosOpenMode mode) override;
   std::uint16_t create(const char* name) override;
