@@ -121,7 +121,7 @@ class DocumentMap {
   // How many of the last bytes taken are kept for the file line of an error
   // in them, when the host keeps no document: an interpreter that runs
   // behind the driver may place an error that far back (by default, one
-  // block's worth). Set before the first byte is taken.
+  // block's worth). A change forgets the bytes kept so far.
   void keep_recent(std::size_t bytes);
 
   // A call begins, with `pending` bytes still in the driver's buffer.

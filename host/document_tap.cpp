@@ -117,6 +117,8 @@ class TappedInterpreter final : public InterpreterService {
   }
   InterpreterReply send_block(const std::uint8_t* data, std::uint16_t count,
                               std::uint16_t end_of_job) override {
+    if (!sending_) tap_.interpreter_sending();
+    sending_ = true;
     const InterpreterReply reply = inner_.send_block(data, count, end_of_job);
     if ((reply.status & kInterpAgain) == 0) tap_.take(data, count);
     if ((reply.status & (kInterpProcessingError | kInterpFatalError)) != 0) tap_.interpreter_failed();
@@ -126,6 +128,7 @@ class TappedInterpreter final : public InterpreterService {
  private:
   InterpreterService& inner_;
   OutputSink& tap_;
+  bool sending_ = false;
 };
 
 }  // namespace

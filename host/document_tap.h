@@ -17,11 +17,13 @@
 namespace psdrv::host {
 
 // What takes the bytes that the devices took, in the order they left the
-// driver, and hears of a block that the resident interpreter failed on
-// (after the block itself).
+// driver, hears that the resident interpreter is being sent blocks (before
+// the first one it takes), and of an error the interpreter reports (after
+// the block that showed it).
 class OutputSink {
  public:
   virtual void take(const std::uint8_t* data, std::size_t count) = 0;
+  virtual void interpreter_sending() {}
   virtual void interpreter_failed() {}
 
  protected:

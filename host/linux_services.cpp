@@ -95,15 +95,21 @@ class OutputFan final : public OutputSink {
   explicit OutputFan(DocumentMap& map) : map_(map) {}
   void set_tap(DocumentTap* tap) { tap_ = tap; }
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
-  void set_interpreter(GhostscriptInterpreter* interpreter) {
-    interpreter_ = interpreter;
-    map_.keep_recent(GhostscriptInterpreter::kErrorReach);
-  }
+  void set_interpreter(GhostscriptInterpreter* interpreter) { interpreter_ = interpreter; }
 #endif
 
   void take(const std::uint8_t* data, std::size_t count) override {
     map_.take(data, count);
     if (tap_ != nullptr) tap_->take(data, count);
+  }
+
+  // The interpreter runs behind the blocks it is sent, so the map keeps as
+  // many of the last bytes as an error's place can lie back; a run without
+  // the interpreter keeps one block's worth.
+  void interpreter_sending() override {
+#ifdef PSDRV_HAVE_GHOSTSCRIPT
+    map_.keep_recent(GhostscriptInterpreter::kErrorReach);
+#endif
   }
 
   void interpreter_failed() override {
