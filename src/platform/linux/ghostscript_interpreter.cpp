@@ -393,12 +393,6 @@ GhostscriptInterpreter::Answer GhostscriptInterpreter::await_answer() {
   return answer;
 }
 
-std::uint8_t GhostscriptInterpreter::take_answers() {
-  std::uint8_t bits = 0;
-  while (job_ == Job::kRunning && unanswered_ > 0) bits |= take_answer(await_answer());
-  return bits;
-}
-
 std::uint8_t GhostscriptInterpreter::take_answers_come() {
   std::uint8_t bits = 0;
   while (job_ == Job::kRunning && unanswered_ > 0) {

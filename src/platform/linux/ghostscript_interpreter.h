@@ -12,8 +12,10 @@
 // rest of the document, and the worker runs the blocks that have come in
 // one call; what the worker answers (an error, a quit, Ghostscript's output)
 // shows with the first status or send after it came, and the end-of-job
-// mark waits for every answer. Ghostscript's return codes become the status bits of the interrupt: 0 and "more input needed" are
-// normal; "quit" ends the job early and the rest of its data is dropped; -1
+// mark waits for every answer. At most kMaxAhead bytes go unanswered: the
+// backend waits for answers beyond that, so that an error's place is never
+// far behind. Ghostscript's return codes become the status bits of the
+// interrupt: 0 and "more input needed" are normal; "quit" ends the job early and the rest of its data is dropped; -1
 // to -99 is a PostScript error (bit 4, reported with bit 1 and the error
 // text as a message group); -100 and below is fatal (bit 3), and so is a
 // worker that cannot start or dies. A job that has seen an error is ended
@@ -168,12 +170,11 @@ class GhostscriptInterpreter final : public InterpreterService {
   // One look while the channel is full: an answer, the time limit, the
   // interrupt, or room.
   std::uint8_t wait_for_room(long long& interrupted_at);
-  // The worker's next answer, read whole; waited for within the time limit.
+  // The worker's next answer, read whole once it has begun to come; and
+  // waited for, within the time limit and the user's interrupt.
   Answer read_answer();
   Answer await_answer();
-  // Takes every answer still to come, waiting for them; or only those that
-  // have come.
-  std::uint8_t take_answers();
+  // Takes the answers that have come, without waiting.
   std::uint8_t take_answers_come();
   // The status bits of an answer; a job that ended (an error, a quit, the
   // end of the job, a worker that went) has its worker reaped.

@@ -70,7 +70,9 @@ struct ReplyHeader {
 // argument, and both map. `to` is written first, so that a worker ended
 // between the two writes leaves a stretch that holds the line. The host
 // reads it for a job that it ends from outside (the time limit), when no
-// reply can say where Ghostscript was.
+// reply can say where Ghostscript was. A document could write the file
+// too (it lies in the job's directory): what it holds only places the
+// error trace, within the job's data.
 struct Running {
   std::uint64_t from = 0;
   std::uint64_t to = 0;
