@@ -48,7 +48,7 @@ class Input {
 class Run {
  public:
   void step(Input& in) {
-    switch (in.byte() % 9) {
+    switch (in.byte() % 10) {
       case 0: begin(kMarks[in.byte() % std::size(kMarks)], in.byte()); break;
       case 1: write_raw(in); break;
       case 2: write_piece(kPieces[in.byte() % std::size(kPieces)]); break;
@@ -58,6 +58,8 @@ class Run {
       case 6: look(in); break;
       case 7: place_error(in); break;
       case 8: map.take_new_error(); break;
+      // A ring of the recent bytes smaller than a block, or a few blocks.
+      case 9: map.keep_recent(static_cast<std::size_t>(in.byte() % 128) + 1); break;
     }
   }
 

@@ -90,7 +90,7 @@ class ErrorTrace : public PsdrvBinary {
 
 // A script whose line 43 includes `eps` (after 41 lines of drawings and
 // comments), with calls after it.
-std::string script_with_include_on_line_43(Route route, const std::string& eps) {
+std::string script_with_include_on_line_43(Route route, const std::string& eps, int lines_after = 0) {
   std::string script = route == Route::kInterpreter
                            ? "open_workstation page=letter port=interpreter\n"
                            : "open_workstation page=letter file=OUT.PS\n";
@@ -103,6 +103,10 @@ std::string script_with_include_on_line_43(Route route, const std::string& eps) 
     }
   }
   script += "include_postscript_file int=1,0,0,\"" + eps + "\" pts=200,300,2349,1199\n";
+  for (int line = 0; line < lines_after; ++line) {
+    const std::string x = std::to_string(300 + line % 1900);
+    script += "polyline pts=" + x + ",2900," + x + ",3000,2250,3000\n";
+  }
   script += "polyline pts=300,2900,2250,2900\nupdate_workstation\nform_advance\nclose_workstation\n";
   return script;
 }
@@ -118,7 +122,8 @@ std::string eps_failing_on_line(int line) {
 
 // The drawing of line 43 fails on its own line 6, or, a longer drawing that
 // runs over many of the interpreter's blocks, on line 130; through the
-// interpreter and through the preview the trace names both lines. Names
+// interpreter and through the preview the trace names both lines, also
+// when much is made behind it before the interpreter's answer comes. Names
 // from the script and the file are escaped.
 TEST_F(ErrorTrace, AnIncludedFilesErrorNamesTheScriptLineAndTheFilesLine) {
   struct Case {
@@ -128,6 +133,7 @@ TEST_F(ErrorTrace, AnIncludedFilesErrorNamesTheScriptLineAndTheFilesLine) {
     std::string script;
     std::string eps;
     std::string expected;
+    int lines_after = 0;  // drawing calls behind the include
   };
   const std::string prefix = kTraceMark;
   const Case cases[] = {
@@ -141,11 +147,16 @@ TEST_F(ErrorTrace, AnIncludedFilesErrorNamesTheScriptLineAndTheFilesLine) {
        prefix + "job.calls:43 (include_postscript_file), in line 130 of LONG.EPS"},
       {"names outside ASCII", Route::kInterpreter, 6, "j\xC3\xB6" "b.calls", "B\xC3\x84" "D.EPS",
        prefix + "j\\xc3\\xb6b.calls:43 (include_postscript_file), in line 6 of B\\xc3\\x84D.EPS"},
+      // The interpreter runs behind the driver: what its channel holds (some
+      // hundred kilobytes) is made before its answer shows the error.
+      {"the interpreter, with much made behind it", Route::kInterpreter, 6, "job.calls", "BAD.EPS",
+       prefix + "job.calls:43 (include_postscript_file), in line 6 of BAD.EPS", 20000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write_file(dir_ / c.eps, eps_failing_on_line(c.failing_line));
-    const Printed printed = print(c.route, c.script, script_with_include_on_line_43(c.route, c.eps));
+    const Printed printed =
+        print(c.route, c.script, script_with_include_on_line_43(c.route, c.eps, c.lines_after));
     EXPECT_EQ(printed.result.status, 1) << printed.result.err;
     EXPECT_NE(printed.result.err.find("psdrvnosuchname"), std::string::npos) << printed.result.err;
     EXPECT_EQ(the_trace(printed, c.route), c.expected);
