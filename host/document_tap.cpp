@@ -141,7 +141,7 @@ struct TappedServices::Wrappers {
 };
 
 TappedServices::TappedServices(const Platform& plain, OutputSink& tap)
-    : wrappers_(std::make_unique<Wrappers>()), services_(plain) {
+    : wrappers_(std::make_unique<Wrappers>()), tap_(tap), services_(plain) {
   if (plain.files != nullptr) {
     wrappers_->files = std::make_unique<TappedFiles>(*plain.files, tap);
     services_.files = wrappers_->files.get();
@@ -154,10 +154,15 @@ TappedServices::TappedServices(const Platform& plain, OutputSink& tap)
     wrappers_->parallel = std::make_unique<TappedParallel>(*plain.parallel, tap);
     services_.parallel = wrappers_->parallel.get();
   }
-  if (plain.interpreter != nullptr) {
-    wrappers_->interpreter = std::make_unique<TappedInterpreter>(*plain.interpreter, tap);
-    services_.interpreter = wrappers_->interpreter.get();
-  }
+  replace_interpreter(plain.interpreter);
+}
+
+void TappedServices::replace_interpreter(InterpreterService* plain) {
+  wrappers_->interpreter.reset();
+  services_.interpreter = nullptr;
+  if (plain == nullptr) return;
+  wrappers_->interpreter = std::make_unique<TappedInterpreter>(*plain, tap_);
+  services_.interpreter = wrappers_->interpreter.get();
 }
 
 TappedServices::~TappedServices() = default;

@@ -68,10 +68,14 @@ class TappedServices {
 
   // The services to install.
   const Platform& services() const { return services_; }
+  // Wraps another interpreter in place of the one given (none: nullptr);
+  // services().interpreter is then its wrapper.
+  void replace_interpreter(InterpreterService* plain);
 
  private:
   struct Wrappers;
   std::unique_ptr<Wrappers> wrappers_;
+  OutputSink& tap_;
   Platform services_;
 };
 

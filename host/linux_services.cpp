@@ -379,9 +379,13 @@ std::optional<std::string> LinuxServices::change_interpreter(
   } else {
     backends_->ghostscript.reset();
   }
+  // The new interpreter's blocks pass the map like the old one's, and its
+  // errors are placed: it is tapped as the old one was.
+  backends_->fan.set_interpreter(backends_->ghostscript.get());
   if (installed_) {
+    backends_->tapped->replace_interpreter(backends_->ghostscript.get());
     Platform services = platform();
-    services.interpreter = backends_->ghostscript.get();
+    services.interpreter = backends_->tapped->services().interpreter;
     install_platform(services);
   }
   return std::nullopt;

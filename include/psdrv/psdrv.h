@@ -346,9 +346,9 @@ int psdrv_take_interpreter_text(char *buffer, size_t size) PSDRV_NOEXCEPT;
  * the interpreter (port type 3) stood in when it stopped with a PostScript
  * error, a fatal error or at its time limit. The interpreter is handed each
  * document a line at a time, so the bytes are those of one line of the
- * document; when the time limit ended the job, they are the whole block it
- * was running (up to 1024 bytes). A line of a file that an include call
- * (escape 30) copied into the document is named by its line in that file.
+ * document, also for a job that the time limit ended (the line it was
+ * running). A line of a file that an include call (escape 30) copied into
+ * the document is named by its line in that file.
  */
 typedef struct psdrv_error_origin {
   /* The calls that wrote the first and the last of those bytes, counted

@@ -26,9 +26,10 @@ import os
 from . import _lines
 from ._errors import AlertHandlerError, CallError, Error, UnknownCallError, shown
 from ._library import ALERT_FN, MESSAGE_SIZE, call_names, last_message, lib
+from ._library import ErrorOrigin as _CErrorOrigin
 from ._library import Reply as _CReply
 
-__all__ = ["Driver", "Reply", "Error", "CallError", "UnknownCallError", "AlertHandlerError",
+__all__ = ["Driver", "Reply", "ErrorOrigin", "Error", "CallError", "UnknownCallError", "AlertHandlerError",
            "CALL_NAMES", "nearest_call_name", "check"]
 
 # Every call name, from the library.
@@ -45,6 +46,31 @@ class Reply:
     handle: int
     int_out: tuple
     pts_out: tuple
+
+
+@dataclasses.dataclass(frozen=True)
+class ErrorOrigin:
+    """Where the interpreter's last error arose (psdrv_last_error_origin):
+    the calls that wrote the first and the last of its bytes, counted from
+    the load (the first call is 1) and from their document's open (the open
+    is 1); the document, counted from the load; its bytes, from 0. When
+    some came from a file an include call copied: the file's name as the
+    call gave it (bytes), their bytes in the file (from 0) and their lines
+    (from 1, 0 when they cannot be told); else None for the name, -1 for
+    the bytes and 0 for the lines."""
+
+    first_call: int
+    last_call: int
+    first_call_in_document: int
+    last_call_in_document: int
+    document: int
+    first_byte: int
+    last_byte: int
+    included_file: bytes
+    included_first_byte: int
+    included_last_byte: int
+    included_first_line: int
+    included_last_line: int
 
 
 def _bytes(text, what):
@@ -270,6 +296,22 @@ class Driver:
                 break
             parts.append(buffer.raw[:taken])
         return b"".join(parts).decode("utf-8", "backslashreplace")
+
+    def last_error_origin(self):
+        """Where the interpreter's last error since the load arose, as an
+        ErrorOrigin; None when none has arisen (or none could be placed)."""
+        self._check_loaded()
+        origin = _CErrorOrigin()
+        found = lib.psdrv_last_error_origin(ctypes.byref(origin))
+        if found < 0:
+            raise Error(last_message())
+        if found == 0:
+            return None
+        return ErrorOrigin(
+            origin.first_call, origin.last_call, origin.first_call_in_document,
+            origin.last_call_in_document, origin.document, origin.first_byte, origin.last_byte,
+            origin.included_file or None, origin.included_first_byte, origin.included_last_byte,
+            origin.included_first_line, origin.included_last_line)
 
     @property
     def output_failed(self):

@@ -30,6 +30,25 @@ class Reply(ctypes.Structure):
     ]
 
 
+class ErrorOrigin(ctypes.Structure):
+    """psdrv_error_origin."""
+
+    _fields_ = [
+        ("first_call", ctypes.c_int64),
+        ("last_call", ctypes.c_int64),
+        ("first_call_in_document", ctypes.c_int64),
+        ("last_call_in_document", ctypes.c_int64),
+        ("document", ctypes.c_int64),
+        ("first_byte", ctypes.c_int64),
+        ("last_byte", ctypes.c_int64),
+        ("included_file", ctypes.c_char * 66),
+        ("included_first_byte", ctypes.c_int64),
+        ("included_last_byte", ctypes.c_int64),
+        ("included_first_line", ctypes.c_int64),
+        ("included_last_line", ctypes.c_int64),
+    ]
+
+
 # int (*)(void *context, const char *alert, int default_button)
 ALERT_FN = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int)
 
@@ -52,6 +71,7 @@ _PROTOTYPES = {
     "psdrv_nearest_call_name": (ctypes.c_char_p, [ctypes.c_char_p]),
     "psdrv_set_interpreter": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p]),
     "psdrv_take_interpreter_text": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_size_t]),
+    "psdrv_last_error_origin": (ctypes.c_int, [ctypes.POINTER(ErrorOrigin)]),
 }
 
 

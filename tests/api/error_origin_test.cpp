@@ -30,12 +30,14 @@ void include(HostArrays& host, const std::string& name) {
 }
 
 // The host of the test below, in its child process, in the test's
-// directory (where the interpreter writes PSDRV.PDF): 0 when the origin is
+// directory (where the interpreter writes PSDRV.PDF, or CHANGED.PDF when
+// the host changes the interpreter after the load): 0 when the origin is
 // the include call and the file's line 5, a number from 10 for the first
 // thing that was not as it should be.
-int run_a_document_with_an_error(const std::string& dir, HostArrays& host) {
+int run_a_document_with_an_error(const std::string& dir, HostArrays& host, bool change) {
   alarm(60);
   if (chdir(dir.c_str()) != 0 || psdrv_load(PSDRV_SOURCE_DRIVER_DIR) != 0) return 10;
+  if (change && psdrv_set_interpreter("ghostscript", nullptr, "CHANGED.PDF") != 0) return 30;
   psdrv_set_alert_handler(answer_default, nullptr);
   psdrv_error_origin origin{};
   if (psdrv_last_error_origin(&origin) != 0) return 11;
@@ -75,8 +77,13 @@ TEST_F(ApiTest, TheOriginOfTheInterpretersErrorIsTheCallAndTheLineOfTheFile) {
   dir_.write("BAD.EPS",
              "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n"
              "newpath 0 0 moveto 100 100 lineto stroke\npsdrvnosuchname\n%%EOF\n");
-  EXPECT_EXIT(std::_Exit(run_a_document_with_an_error(dir_.path(), host_)),
-              ::testing::ExitedWithCode(0), "");
+  // An interpreter the host chose after the load is followed as well.
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "the interpreter changed after the load" : "the load's interpreter");
+    EXPECT_EXIT(std::_Exit(run_a_document_with_an_error(dir_.path(), host_, change)),
+                ::testing::ExitedWithCode(0), "");
+  }
+  EXPECT_TRUE(dir_.exists("CHANGED.PDF"));
 }
 
 }  // namespace

@@ -66,6 +66,30 @@ class Ghostscript(DirTest):
             self.assertEqual(d.interpreter_text(), shown)
             self.assertEqual(d.interpreter_text(), "", "the text is taken")
 
+    def test_the_origin_of_an_error_names_the_include_call_and_the_files_line(self):
+        os.mkdir("art")
+        with open(os.path.join("art", "BAD.EPS"), "wb") as f:
+            f.write(FAILING_DRAWING)
+        with psdrv.Driver() as d:
+            d.set_alert_handler(lambda alert, default: 1)
+            d.map_drive("E", os.path.abspath("art"))
+            d.set_interpreter(output_file="module.pdf")
+            self.assertIsNone(d.last_error_origin(), "none before an error")
+            for line in FAILING_SCRIPT:
+                d.call_line(line)
+            origin = d.last_error_origin()
+        self.assertIsNotNone(origin)
+        # The include call is the second call since the load and since its open.
+        self.assertEqual((origin.first_call, origin.last_call), (2, 2))
+        self.assertEqual((origin.first_call_in_document, origin.last_call_in_document), (2, 2))
+        self.assertEqual(origin.document, 1)
+        self.assertLessEqual(origin.first_byte, origin.last_byte)
+        self.assertEqual(origin.included_file, b"E:\\BAD.EPS")
+        self.assertEqual((origin.included_first_line, origin.included_last_line), (3, 3))
+        name_at = FAILING_DRAWING.index(b"psdrvnosuchname")
+        self.assertLessEqual(origin.included_first_byte, name_at)
+        self.assertGreaterEqual(origin.included_last_byte, name_at)
+
 
 class NoInterpreter(DirTest):
     def test_none_makes_an_open_of_the_interpreter_fail(self):
