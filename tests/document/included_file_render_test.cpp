@@ -350,6 +350,33 @@ TEST_F(PrintedInclusion, WhatAFileLeavesOnTheStacksIsClearedAfterIt) {
   EXPECT_NE(document().find("yaxfileend"), std::string::npos);
 }
 
+// A file that ends more dictionaries than it began: its extra ends do
+// nothing, so it goes on drawing, and the page goes on after it, whether
+// it ends one more (its own dictionary) or more than the page has.
+TEST_F(PrintedInclusion, AFileThatEndsMoreDictionariesThanItBeganCannotEndThePages) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  const char* const ends[] = {
+      "end\n",                                   // one more: its own dictionary
+      "end end\n",                               // and yaxdict below it
+      "5 dict begin end end end end end end\n",  // more than the page has, after one of its own
+  };
+  open_page(PageTurn::kPortrait);
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "ENDS" + std::to_string(i) + ".EPS";
+    write_binary(root / name,
+                 box_file(std::string(ends[i]) + "0 0 moveto 100 0 lineto 100 100 lineto 0 100 lineto fill\n"));
+    include("C:\\" + name, {300, 300 + 200 * i, 399, 399 + 200 * i});
+  }
+  call_with_points(114, {}, {800, 800, 1199, 1199});
+  const RasterPage page = print();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(ends[i]);
+    EXPECT_GT(dark_fraction(page, 320, 320 + 200 * i, 380, 380 + 200 * i), 0.99)
+        << "the file draws after its ends";
+  }
+  EXPECT_GT(dark_fraction(page, 820, 820, 1180, 1180), 0.99) << "the page goes on after them";
+}
+
 class PrintedInitclip : public PrintedInclusion, public ::testing::WithParamInterface<PageTurn> {};
 
 // An initclip while a file runs goes back to the rectangle the file was
