@@ -202,21 +202,35 @@ const Repeated kRepeated[] = {
     {"clip rectangle", nothing, [](PrintedLimits& t) { t.draw(129, {100, 100, 2000, 2000}, {1}); }},
 };
 
+// What a thousand more calls keep on their page: the memory of a page of
+// 3,000 calls less that of a page of 1,000, each against an empty page
+// before it in a document of its own. What the first calls take once (a
+// chunk of the interpreter's own, which the layout of the preamble's
+// memory decides) is the same in both and does not count.
 TEST_F(PrintedLimits, AThousandDrawingCallsKeepNoMemoryOnTheirPage) {
   PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
   constexpr int kCalls = 1000;
   constexpr long kBytesPerCall = 8;
   for (const Repeated& c : kRepeated) {
     SCOPED_TRACE(c.name);
-    restart();
-    c.setup(*this);
-    end_page();  // page 1: nothing drawn
-    for (int i = 0; i < kCalls; ++i) c.draw(*this);
-    end_page();
-    const RenderResult r = print(true);
-    EXPECT_TRUE(r.ok) << r.log;
-    ASSERT_EQ(r.page_memory.size(), 2U) << r.log;
-    EXPECT_LT(memory_kept(r.page_memory[0], r.page_memory[1]), kBytesPerCall * kCalls);
+    const auto kept = [&](int calls) -> long {
+      restart();
+      c.setup(*this);
+      end_page();  // page 1: nothing drawn
+      for (int i = 0; i < calls; ++i) c.draw(*this);
+      end_page();
+      const RenderResult r = print(true);
+      EXPECT_TRUE(r.ok) << r.log;
+      if (r.page_memory.size() != 2U) {
+        ADD_FAILURE() << r.log;
+        return 0;
+      }
+      return memory_kept(r.page_memory[0], r.page_memory[1]);
+    };
+    const long few = kept(kCalls);
+    const long many = kept(3 * kCalls);
+    EXPECT_LT(many - few, kBytesPerCall * 2 * kCalls) << few << " bytes for 1,000 calls, " << many
+                                                     << " for 3,000";
   }
 }
 
