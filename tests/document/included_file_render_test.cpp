@@ -377,6 +377,40 @@ TEST_F(PrintedInclusion, AFileThatEndsMoreDictionariesThanItBeganCannotEndThePag
   EXPECT_GT(dark_fraction(page, 820, 820, 1180, 1180), 0.99) << "the page goes on after them";
 }
 
+// A file that reaches the operators that end, copy or wipe the page, or
+// end the job, by a name the driver's filter of its words cannot see (a
+// load, a procedure of its own, a page device of its own): the page stays
+// one page, with what was drawn before the files, what each drew and what
+// came after them.
+TEST_F(PrintedInclusion, AFileCannotEndWipeOrResizeThePageByName) {
+  PSDRV_SKIP_WITHOUT_GHOSTSCRIPT();
+  const std::string square = "0 0 moveto 100 0 lineto 100 100 lineto 0 100 lineto fill\n";
+  const std::string drawings[] = {
+      square + "/sp /showpage load def sp\n",
+      square + "/cp /copypage load def cp\n",
+      "/ep /erasepage load def ep\n" + square,
+      "<< /PageSize [200 200] >> setpagedevice\n" + square,
+      square + "/q /quit load def q\n",
+  };
+  open_page(PageTurn::kPortrait);
+  call_with_points(114, {}, {100, 100, 199, 199});
+  for (std::size_t i = 0; i < std::size(drawings); ++i) {
+    const std::string name = "OPS" + std::to_string(i) + ".EPS";
+    write_binary(root / name, box_file(drawings[i]));
+    const int y = static_cast<int>(300 + 200 * i);
+    include("C:\\" + name, {300, y, 399, y + 99});
+  }
+  call_with_points(114, {}, {800, 800, 1199, 1199});
+  const RasterPage page = print();
+  EXPECT_GT(dark_fraction(page, 120, 120, 180, 180), 0.99) << "what was drawn before the files";
+  for (std::size_t i = 0; i < std::size(drawings); ++i) {
+    SCOPED_TRACE(drawings[i]);
+    const int y = static_cast<int>(320 + 200 * i);
+    EXPECT_GT(dark_fraction(page, 320, y, 380, y + 60), 0.99) << "what the file drew";
+  }
+  EXPECT_GT(dark_fraction(page, 820, 820, 1180, 1180), 0.99) << "the page goes on after them";
+}
+
 class PrintedInitclip : public PrintedInclusion, public ::testing::WithParamInterface<PageTurn> {};
 
 // An initclip while a file runs goes back to the rectangle the file was

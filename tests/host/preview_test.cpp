@@ -155,7 +155,9 @@ TEST_F(Preview, AnErrorOfGhostscriptIsShownWithStatusOne) {
 // A document's quit ends its own rendering, never the others': each
 // document of the run shows the pages it made before it.
 TEST_F(Preview, AQuitInOneDocumentLeavesTheOthers) {
-  write_file(dir_ / "QUIT.EPS", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\nquit\n");
+  // The operator itself: while an included file runs, the name is a no-op.
+  write_file(dir_ / "QUIT.EPS",
+             "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\nsystemdict /quit get exec\n");
   const std::string quitting = open_file_call("FIRST.PS") + kPage +
                                "include_postscript_file int=1,0,0,\"QUIT.EPS\" pts=300,300,900,900\n" +
                                kPage + kClose;

@@ -103,8 +103,13 @@ PixelBox pixel_box(const RasterPage& page, int x0, int y0, int x1, int y1, PageT
 }
 
 // Ghostscript keeps up to some 16 bytes of its memory for every gsave until
-// the next restore; 20 is its allowance here.
+// the next restore; 20 is its allowance here. It keeps its clip paths in the
+// same memory, and in some layouts of it loses 16 bytes of each one it
+// frees (the same document keeps 0 or 16 bytes a clip as the prelude before
+// it is longer or shorter); a printer keeps clip paths apart from the
+// document's objects.
 constexpr long kGhostscriptBytesPerGsave = 20;
+constexpr long kGhostscriptBytesPerClip = 16;
 
 // What runs before the document. "psdrvbase" is the number of operands that
 // lie below the document's own: the filler of level1_operands, else 0.
@@ -134,8 +139,12 @@ std::string prelude_text(const RenderOptions& options) {
   if (options.measure_memory) {
     // The count lives in global memory, which the page's restore leaves.
     text +=
-        "currentglobal true setglobal globaldict /psdrvgsaves 0 put setglobal\n"
+        "currentglobal true setglobal globaldict /psdrvgsaves 0 put globaldict /psdrvclips 0 put\n"
+        "setglobal\n"
         "/gsave { globaldict /psdrvgsaves 2 copy get 1 add put systemdict /gsave get exec } "
+        "bind def\n"
+        "/clip { globaldict /psdrvclips 2 copy get 1 add put systemdict /clip get exec } bind def\n"
+        "/eoclip { globaldict /psdrvclips 2 copy get 1 add put systemdict /eoclip get exec } "
         "bind def\n";
   }
   if (options.check_stacks || options.measure_memory) {
@@ -148,8 +157,9 @@ std::string prelude_text(const RenderOptions& options) {
     if (options.measure_memory) {
       text +=
           "vmstatus pop exch pop (%%[ psdrv page end: vm ) print 20 string cvs print\n"
-          "( gsaves ) print globaldict /psdrvgsaves get 20 string cvs print ( ]%%\\n) print\n"
-          "globaldict /psdrvgsaves 0 put\n";
+          "( gsaves ) print globaldict /psdrvgsaves get 20 string cvs print\n"
+          "( clips ) print globaldict /psdrvclips get 20 string cvs print ( ]%%\\n) print\n"
+          "globaldict /psdrvgsaves 0 put globaldict /psdrvclips 0 put\n";
     }
     text += "systemdict /showpage get exec\n} bind def\n";
   }
@@ -162,7 +172,8 @@ std::vector<PageMemory> page_memory_records(const std::string& log) {
   const std::string tag = "%%[ psdrv page end: vm ";
   for (std::size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
     PageMemory m;
-    if (std::sscanf(log.c_str() + at + tag.size(), "%ld gsaves %ld", &m.vm_used, &m.gsaves) == 2) {
+    if (std::sscanf(log.c_str() + at + tag.size(), "%ld gsaves %ld clips %ld", &m.vm_used, &m.gsaves,
+                    &m.clips) == 3) {
       records.push_back(m);
     }
   }
@@ -317,8 +328,10 @@ RenderResult render_postscript(const std::string& document, const RenderOptions&
 }
 
 long memory_kept(const PageMemory& base, const PageMemory& page) {
-  const long kept = (page.vm_used - kGhostscriptBytesPerGsave * page.gsaves) -
-                    (base.vm_used - kGhostscriptBytesPerGsave * base.gsaves);
+  const auto own = [](const PageMemory& m) {
+    return m.vm_used - kGhostscriptBytesPerGsave * m.gsaves - kGhostscriptBytesPerClip * m.clips;
+  };
+  const long kept = own(page) - own(base);
   return kept > 0 ? kept : 0;
 }
 

@@ -52,6 +52,7 @@ struct RenderOptions {
 struct PageMemory {
   long vm_used = 0;
   long gsaves = 0;
+  long clips = 0;  // clip and eoclip
 };
 
 struct Rgb {
@@ -100,8 +101,8 @@ struct RenderResult {
 // the memory that its save level restores, so with an empty page as `base`
 // this is what the drawing of `page` kept until its restore. Ghostscript
 // also keeps some memory of its own for every gsave until the next restore,
-// which a Level 1 printer holds on its graphics state stack instead; that
-// share is left out. Never below 0.
+// which a Level 1 printer holds on its graphics state stack instead, and
+// some of every clip path; those shares are left out. Never below 0.
 long memory_kept(const PageMemory& base, const PageMemory& page);
 
 // True when the gs command can be run.
