@@ -139,17 +139,22 @@ TEST(RenderHelper, MeasuresTheMemoryKeptAtEveryPageEnd) {
   RenderOptions o = at(10);
   o.measure_memory = true;
   // Page 1 keeps nothing, page 2 a thousand arrays of six entries until its
-  // restore, page 3 only Ghostscript's bookkeeping of its gsaves.
+  // restore, page 3 only Ghostscript's bookkeeping of its gsaves, page 4
+  // its clips counted.
   const RenderResult r = render_postscript(
       "/s save def showpage s restore\n"
       "/s save def 1000 { 6 array pop } repeat showpage s restore\n"
-      "/s save def 1000 { gsave grestore } repeat showpage s restore\n",
+      "/s save def 1000 { gsave grestore } repeat showpage s restore\n"
+      "/s save def 500 { 0 0 moveto 9 0 lineto 9 9 lineto closepath clip newpath\n"
+      "0 0 moveto 9 0 lineto 9 9 lineto closepath eoclip newpath } repeat showpage s restore\n",
       o);
   ASSERT_TRUE(r.ok) << r.log;
-  ASSERT_EQ(r.page_memory.size(), 3u) << r.log;
+  ASSERT_EQ(r.page_memory.size(), 4u) << r.log;
   EXPECT_GT(memory_kept(r.page_memory[0], r.page_memory[1]), 6 * 1000 * 8);
   EXPECT_EQ(r.page_memory[2].gsaves, 1000);
   EXPECT_LT(memory_kept(r.page_memory[0], r.page_memory[2]), 1000);
+  EXPECT_EQ(r.page_memory[3].clips, 1000);
+  EXPECT_EQ(r.page_memory[0].clips, 0);
 }
 
 TEST(RenderHelper, CountsWhatAPageDroppedAsKept) {
