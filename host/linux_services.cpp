@@ -511,11 +511,13 @@ void LinuxServices::end_port_commands(bool document_end) {
     const char* kind;
     std::vector<PortCommandFailure> failures;
   };
+  LinuxSerial& serial = backends_->serial;
+  LinuxParallel& parallel = backends_->parallel;
+  // Asked after every call: most runs print to no command at all.
+  if (!serial.ports().has_commands() && !parallel.ports().has_commands()) return;
   // Once the output is off, no command can print its document any more.
   const bool output_off = state.output_suppressed != 0;
   const bool all = document_end || output_off;
-  LinuxSerial& serial = backends_->serial;
-  LinuxParallel& parallel = backends_->parallel;
   const Ended ended[] = {
       {"COM", all ? serial.end_commands(output_off) : serial.end_lost_commands()},
       {"LPT", all ? parallel.end_commands(output_off) : parallel.end_lost_commands()}};

@@ -178,6 +178,16 @@ class PortDevices {
     return take_failures();
   }
 
+  // True while a port's command runs or a failure waits to be taken: else
+  // neither end_commands nor end_lost_commands has anything to do.
+  bool has_commands() const {
+    if (!failures_.empty()) return true;
+    for (unsigned i = 0; i < Ports; ++i) {
+      if (ports_[i].pid >= 0) return true;
+    }
+    return false;
+  }
+
   // Ends the commands that were lost during a call (see above).
   std::vector<PortCommandFailure> end_lost_commands() {
     for (unsigned i = 0; i < Ports; ++i) {
