@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "linux_services.h"
+#include "platform/linux/temp_files.h"
 #include "psdrv_command.h"
 #include "quoted.h"
 
@@ -109,16 +110,7 @@ class Messages {
 
 // An unnamed file in $TMPDIR (CUPS's temporary directory): it disappears
 // with the filter, however the filter ends.
-int make_document_file() {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string tmp = dir != nullptr && *dir != '\0' ? dir : "/tmp";
-  int fd = ::open(tmp.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  std::string path = tmp + "/psdrvtops-XXXXXX";
-  fd = mkostemp(path.data(), O_CLOEXEC);
-  if (fd >= 0) ::unlink(path.c_str());
-  return fd;
-}
+int make_document_file() { return make_unnamed_temp_file("psdrvtops-"); }
 
 bool write_all(int fd, const char* data, std::size_t count) {
   while (count > 0) {

@@ -20,6 +20,7 @@
 
 #include "platform/linux/child_process.h"
 #include "platform/linux/document_sheet.h"
+#include "platform/linux/temp_files.h"
 #include "quoted.h"
 #include "report_lines.h"
 
@@ -74,11 +75,9 @@ std::optional<PagePattern> find_page_pattern(std::string_view name) {
 
 // A directory of our own for Ghostscript's files.
 std::optional<fs::path> make_work_dir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = (tmp != nullptr && tmp[0] != '\0' ? std::string(tmp) : "/tmp");
-  pattern += "/psdrv-preview-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-  return fs::path(pattern);
+  const std::string dir = make_temp_directory("psdrv-preview-");
+  if (dir.empty()) return std::nullopt;
+  return fs::path(dir);
 }
 
 // Ghostscript's OutputFile for a file of the directory: a '%' of the

@@ -23,6 +23,7 @@
 #include "map_text.h"
 #include "options.h"
 #include "platform/linux/signal_interrupts.h"
+#include "platform/linux/temp_files.h"
 #include "preview.h"
 #include "progress_line.h"
 #include "quoted.h"
@@ -109,10 +110,7 @@ class ScriptSource {
   }
 
  private:
-  static std::string spool_dir() {
-    const char* dir = std::getenv("TMPDIR");
-    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
-  }
+  static std::string spool_dir() { return temp_directory(); }
 
   std::optional<std::string> open_spool(const std::string& from) {
     spooled_ = true;

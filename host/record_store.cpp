@@ -1,11 +1,11 @@
 #include "record_store.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
+
+#include "platform/linux/temp_files.h"
 
 namespace psdrv::host {
 
@@ -21,16 +21,12 @@ void SpillFile::clear() {
 bool SpillFile::append(const void* data, std::size_t bytes) {
   if (failed_) return false;
   if (fd_ < 0) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
-    path += "/psdrv-map-XXXXXX";
-    fd_ = mkostemp(path.data(), O_CLOEXEC);
+    // Nothing is left behind, whatever ends the run.
+    fd_ = make_unnamed_temp_file("psdrv-map-");
     if (fd_ < 0) {
       failed_ = true;
       return false;
     }
-    // Nothing is left behind, whatever ends the run.
-    ::unlink(path.c_str());
   }
   const auto* at = static_cast<const char*>(data);
   std::size_t left = bytes;

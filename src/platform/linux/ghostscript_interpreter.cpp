@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/linux/child_process.h"
+#include "platform/linux/temp_files.h"
 #include "platform/linux/ghostscript_protocol.h"
 
 extern char** environ;
@@ -76,14 +77,6 @@ bool channel_closes_within(int fd, int limit_ms) {
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return true;
   }
   return false;
-}
-
-// A directory of the job's own, where the host keeps its temporary files.
-std::string make_temp_dir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = base != nullptr && base[0] != '\0' ? base : "/tmp";
-  pattern += "/psdrv-job-XXXXXX";
-  return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
 // Our environment, with the job's temporary directory in place of ours.
@@ -240,7 +233,7 @@ std::uint8_t GhostscriptInterpreter::start_job(const std::uint8_t* first, std::u
   handed_ = 0;
   own_bytes_ = 0;
   ran_ = 0;
-  temp_dir_ = make_temp_dir();
+  temp_dir_ = make_temp_directory("psdrv-job-");
   if (temp_dir_.empty()) {
     note("the interpreter's job could not have a temporary directory of its own: " +
          std::string(std::strerror(errno)));

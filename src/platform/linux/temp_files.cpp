@@ -1,0 +1,35 @@
+#include "platform/linux/temp_files.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace psdrv {
+
+std::string temp_directory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
+}
+
+std::string make_temp_directory(std::string_view prefix) {
+  std::string pattern = temp_directory() + "/";
+  pattern += prefix;
+  pattern += "XXXXXX";
+  return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+int make_unnamed_temp_file(std::string_view prefix) {
+  const std::string dir = temp_directory();
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string path = dir + "/";
+  path += prefix;
+  path += "XXXXXX";
+  const int named = mkostemp(path.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(path.c_str());
+  return named;
+}
+
+}  // namespace psdrv
