@@ -61,6 +61,17 @@ struct HostArrays {
     call(6, 0, 0, 3);
   }
 
+  // Escape 30: places the file `name` into a rectangle of the page.
+  void include(const std::string& name) {
+    int_in[0] = 1;
+    int_in[1] = 0;
+    int_in[2] = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) int_in[3 + i] = name[i];
+    const std::int16_t corners[] = {300, 300, 1000, 1000};
+    std::copy(std::begin(corners), std::end(corners), pts_in.begin());
+    call(5, 30, static_cast<int>(3 + name.size()), 2);
+  }
+
   void close() { call(2); }
 };
 

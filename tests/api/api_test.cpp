@@ -239,15 +239,7 @@ int run_a_job_that_loops(const std::string& dir, HostArrays& host) {
       host.open("", 3) != 1) {
     return 3;
   }
-  // Escape 30 places E:\LOOP.EPS into a rectangle.
-  const std::string name = "E:\\LOOP.EPS";
-  host.int_in[0] = 1;
-  host.int_in[1] = 0;
-  host.int_in[2] = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) host.int_in[3 + i] = name[i];
-  const std::int16_t corners[] = {300, 300, 1000, 1000};
-  std::copy(std::begin(corners), std::end(corners), host.pts_in.begin());
-  host.call(5, 30, static_cast<int>(3 + name.size()), 2);
+  host.include("E:\\LOOP.EPS");
   host.close();
   const bool ended = psdrv_output_failed() == 1 && seen.alerts.size() == 1 &&
                      seen.alerts[0].find("PostScript processing error") != std::string::npos;

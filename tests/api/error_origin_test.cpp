@@ -5,10 +5,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "api_fixture.h"
@@ -17,17 +15,6 @@ namespace psdrv::test {
 namespace {
 
 int answer_default(void*, const char*, int default_button) { return default_button; }
-
-// Escape 30 places `name` into a rectangle.
-void include(HostArrays& host, const std::string& name) {
-  host.int_in[0] = 1;
-  host.int_in[1] = 0;
-  host.int_in[2] = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) host.int_in[3 + i] = name[i];
-  const std::int16_t corners[] = {300, 300, 1000, 1000};
-  std::copy(std::begin(corners), std::end(corners), host.pts_in.begin());
-  host.call(5, 30, static_cast<int>(3 + name.size()), 2);
-}
 
 // The host of the test below, in its child process, in the test's
 // directory (where the interpreter writes PSDRV.PDF, or CHANGED.PDF when
@@ -51,7 +38,7 @@ int run_a_document_with_an_error(const std::string& dir, HostArrays& host, bool 
   // 8 since the load, the include the sixth, the third of its document.
   if (host.open("", 3) != 1) return 15;
   host.polyline();
-  include(host, "E:\\BAD.EPS");
+  host.include("E:\\BAD.EPS");
   host.polyline();
   host.close();
   if (psdrv_output_failed() != 1) return 16;
