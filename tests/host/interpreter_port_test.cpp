@@ -242,11 +242,7 @@ TEST_F(InterpreterPort, ADocumentCannotTouchTheUsersTemporaryFiles) {
   const RunResult r = run({"--drive", "E=" + (dir_ / "art").string()}, options);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(dir_ / "tmp" / "keep"), "the user's file");
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir_ / "tmp")) {
-    left.push_back(entry.path().filename().string());
-  }
-  EXPECT_EQ(left, std::vector<std::string>{"keep"});
+  EXPECT_EQ(file_names(dir_ / "tmp"), std::vector<std::string>{"keep"});
 }
 
 // A document that loops for ever is ended after the interpreter's time

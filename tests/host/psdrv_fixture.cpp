@@ -71,6 +71,12 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
+std::vector<std::string> file_names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
 PngSize png_size(const fs::path& path) {
   const std::string data = read_file(path);
   if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {};

@@ -53,6 +53,8 @@ double cpu_seconds_of(pid_t pid);
 bool process_runs(pid_t pid);
 
 std::string read_file(const std::filesystem::path& path);
+// The names of the entries of a directory, in no particular order.
+std::vector<std::string> file_names(const std::filesystem::path& dir);
 void write_file(const std::filesystem::path& path, const std::string& text);
 std::vector<std::string> split_lines(const std::string& text);
 std::vector<std::string> split_words(const std::string& line);
