@@ -189,17 +189,11 @@ void give_the_scheduler_the_message() {
   std::this_thread::sleep_for(std::chrono::milliseconds(kMessageGraceMilliseconds));
 }
 
-fs::path executable_dir() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : exe.parent_path();
-}
-
 }  // namespace
 
 std::string filter_driver_dir() {
   if (const std::optional<std::string> installed = host::installed_driver_dir(
-          executable_dir(), PSDRV_RELATIVE_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR)) {
+          host::executable_dir(), PSDRV_RELATIVE_DRIVER_DIR, PSDRV_INSTALL_DRIVER_DIR)) {
     return *installed;
   }
   if (const std::optional<std::string> configured =

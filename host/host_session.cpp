@@ -24,12 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path executable_dir() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : exe.parent_path();
-}
-
 }  // namespace
 
 std::string default_driver_dir() {

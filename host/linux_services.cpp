@@ -21,7 +21,6 @@
 #include "output/alerts.h"
 #include "output/out_byte.h"
 #include "platform/linux/failure_notes.h"
-#include "preview.h"
 #include "platform/linux/file_guard.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_dos_files.h"
@@ -29,6 +28,7 @@
 #include "platform/linux/linux_parallel.h"
 #include "platform/linux/linux_serial.h"
 #include "platform/platform.h"
+#include "preview.h"
 #include "quoted.h"
 #ifdef PSDRV_HAVE_GHOSTSCRIPT
 #include "platform/linux/ghostscript_interpreter.h"
@@ -220,6 +220,12 @@ std::optional<std::string> absolute_directory(const std::string& path) {
   std::string absolute = fs::absolute(path, error).string();
   if (error) return std::nullopt;
   return absolute;
+}
+
+fs::path executable_dir() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : exe.parent_path();
 }
 
 std::optional<std::string> installed_driver_dir(const fs::path& anchor, std::string_view relative,

@@ -32,6 +32,10 @@ class DocumentTap;
 // or cannot be made absolute.
 std::optional<std::string> absolute_directory(const std::string& path);
 
+// The directory of the running program (through /proc/self/exe, so also
+// when it was started through a link); empty when it cannot be told.
+std::filesystem::path executable_dir();
+
 // The driver directory of an install, reached from `anchor` (the directory of
 // the installed program or library) through `relative`; empty when the
 // install holds no driver files there. The configured directory is returned
