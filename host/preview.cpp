@@ -24,7 +24,6 @@
 #include "quoted.h"
 #include "report_lines.h"
 
-extern char** environ;
 
 namespace psdrv::host {
 namespace {
@@ -113,14 +112,7 @@ GsRun run_ghostscript(const std::vector<std::string>& args, const std::string& t
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  std::vector<std::string> environment;
-  for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
-    const std::string_view entry = *variable;
-    if (!entry.starts_with("TMPDIR=") && !entry.starts_with("TEMP=") && !entry.starts_with("TMP=")) {
-      environment.emplace_back(entry);
-    }
-  }
-  environment.push_back("TMPDIR=" + temp_dir);
+  const std::vector<std::string> environment = environment_with_temp_directory(temp_dir);
   std::vector<const char*> envp;
   for (const std::string& entry : environment) envp.push_back(entry.c_str());
   envp.push_back(nullptr);

@@ -21,10 +21,8 @@
 #include <vector>
 
 #include "platform/linux/child_process.h"
-#include "platform/linux/temp_files.h"
 #include "platform/linux/ghostscript_protocol.h"
-
-extern char** environ;
+#include "platform/linux/temp_files.h"
 
 namespace psdrv {
 namespace {
@@ -47,10 +45,6 @@ constexpr int kSliceMilliseconds = 50;
 
 // How long a worker that has answered its last request may take to exit.
 constexpr int kExitMilliseconds = 2000;
-
-// The variables that name a temporary directory, which the job's own
-// replaces.
-constexpr std::string_view kTempVariables[] = {"TMPDIR=", "TEMP=", "TMP="};
 
 bool normal(int code) { return code == 0 || code == gs_error_NeedInput; }
 
@@ -77,19 +71,6 @@ bool channel_closes_within(int fd, int limit_ms) {
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return true;
   }
   return false;
-}
-
-// Our environment, with the job's temporary directory in place of ours.
-std::vector<std::string> job_environment(const std::string& temp_dir) {
-  std::vector<std::string> entries;
-  for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
-    const std::string_view entry = *variable;
-    const bool temp = std::any_of(std::begin(kTempVariables), std::end(kTempVariables),
-                                  [&](std::string_view name) { return entry.starts_with(name); });
-    if (!temp) entries.emplace_back(entry);
-  }
-  entries.push_back("TMPDIR=" + temp_dir);
-  return entries;
 }
 
 }  // namespace
@@ -247,7 +228,7 @@ std::uint8_t GhostscriptInterpreter::start_job(const std::uint8_t* first, std::u
     stop_worker(false);
     return kInterpFatalError;
   }
-  const std::vector<std::string> environment = job_environment(temp_dir_);
+  const std::vector<std::string> environment = environment_with_temp_directory(temp_dir_);
   std::vector<const char*> envp;
   for (const std::string& entry : environment) envp.push_back(entry.c_str());
   envp.push_back(nullptr);

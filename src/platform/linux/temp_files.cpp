@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+extern char** environ;
+
 namespace psdrv {
 
 std::string temp_directory() {
@@ -18,6 +20,19 @@ std::string make_temp_directory(std::string_view prefix) {
   pattern += prefix;
   pattern += "XXXXXX";
   return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+std::vector<std::string> environment_with_temp_directory(const std::string& dir) {
+  constexpr std::string_view kTempVariables[] = {"TMPDIR=", "TEMP=", "TMP="};
+  std::vector<std::string> entries;
+  for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
+    const std::string_view entry = *variable;
+    bool temp = false;
+    for (const std::string_view name : kTempVariables) temp = temp || entry.starts_with(name);
+    if (!temp) entries.emplace_back(entry);
+  }
+  entries.push_back("TMPDIR=" + dir);
+  return entries;
 }
 
 int make_unnamed_temp_file(std::string_view prefix) {

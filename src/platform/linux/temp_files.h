@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace psdrv {
 
@@ -15,6 +16,11 @@ std::string temp_directory();
 // random characters; its path, or "" when none can be made (errno says
 // why).
 std::string make_temp_directory(std::string_view prefix);
+
+// This process's environment for a child whose temporary directory is
+// dir: TMPDIR names it, and TEMP and TMP, which would name another, are
+// left out.
+std::vector<std::string> environment_with_temp_directory(const std::string& dir);
 
 // A new file without a name in temp_directory(), open for reading and
 // writing; its descriptor, or -1 (errno says why). Where the file system
