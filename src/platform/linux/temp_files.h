@@ -1,6 +1,7 @@
 // Temporary files and directories of the Linux host: where they go ($TMPDIR,
-// else /tmp), directories of a job's own, and files without a name, which
-// nothing can leave behind however the process ends.
+// else /tmp), directories of a job's own and the environment of a child
+// that works in one, and files without a name, which nothing can leave
+// behind however the process ends.
 #pragma once
 
 #include <string>
